@@ -1,0 +1,136 @@
+#include "app/Game.hpp"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/Modules.hpp"
+#include "app/ScriptRunner.hpp"
+#include "platform/engine/Application.hpp"
+#include "platform/engine/Input.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/engine/PlayerPrefs.hpp"
+#include "platform/engine/Random.hpp"
+#include "platform/engine/Resources.hpp"
+#include "platform/engine/Scene.hpp"
+#include "platform/engine/Time.hpp"
+
+namespace sr {
+namespace {
+
+std::string DefaultDataDir() {
+    char* pref = SDL_GetPrefPath("SkyRamps", "skyramps");
+    std::string dir = pref ? pref : "./skyramps-data/";
+    SDL_free(pref);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+} // namespace
+
+Game::Game(GameOptions options) : options_(std::move(options)) {}
+
+Game::~Game() { Shutdown(); }
+
+bool Game::Boot() {
+    Log::SetEcho(options_.echoLog);
+    std::string dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        Log::Error("cannot create the data directory " + dataDir + ": " + ec.message());
+        return false;
+    }
+    options_.dataDir = dataDir;
+    Log::OpenFile(dataDir + "/game.log");
+    Application::SetPersistentDataPath(dataDir);
+    Application::SetHeadless(options_.headless);
+    Application::SetInternetReachable(!options_.offline);
+    if (options_.memoryMb > 0) SystemInfo::SetSystemMemorySize(options_.memoryMb);
+    if (options_.quality >= 0) QualitySettings::SetQualityLevel(options_.quality);
+    if (!options_.resourceDir.empty()) Resources::SetRoot(options_.resourceDir);
+    Random::InitState(options_.seed);
+    Input::Reset();
+
+    engine_ = std::make_unique<Engine>();
+    if (!options_.clock.empty()) {
+        LocalDateTime t;
+        if (LocalDateTime::Parse(options_.clock, t)) Application::SetClock(t);
+        else Log::Warning("--clock wants \"YYYY-MM-DD HH:MM:SS\"; the system clock is used");
+    }
+    PlayerPrefs::Open(dataDir);
+    RegisterGameModules();
+
+    if (!options_.headless) {
+        backend_ = CreateWindowBackend();
+        if (backend_ && !backend_->Init()) backend_.reset();
+        if (!backend_) {
+            Log::Warning("no window could be opened; running headless");
+            options_.headless = true;
+            Application::SetHeadless(true);
+        }
+    }
+    if (!backend_) {
+        backend_ = std::make_unique<HeadlessBackend>(options_.frameDt > 0.f ? options_.frameDt : 1.f / 60.f);
+        backend_->Init();
+    }
+
+    if (!options_.script.empty()) {
+        script_ = std::make_unique<ScriptRunner>();
+        if (!script_->Load(options_.script)) script_.reset();
+    }
+
+    int index = 0;
+    if (!options_.scene.empty()) {
+        char* end = nullptr;
+        const long n = std::strtol(options_.scene.c_str(), &end, 10);
+        index = (end && *end == '\0') ? int(n) : SceneManager::BuildIndexOf(options_.scene);
+        if (index < 0 && !(end && *end == '\0')) {
+            // A scene file that is not in the build list (the demo scene, say).
+            Log::Info("start scene " + options_.scene);
+            return engine_->LoadSceneFromFile(options_.scene, -1);
+        }
+    }
+    Log::Info("start scene " + std::to_string(index));
+    return engine_->LoadSceneNow(index);
+}
+
+bool Game::ShouldQuit() const {
+    if (engine_->quitRequested()) return true;
+    if (options_.seconds >= 0.0 && Time::realtimeSinceStartup() >= options_.seconds - 1e-9) return true;
+    if (options_.frames >= 0 && Time::frameCount() >= options_.frames) return true;
+    return false;
+}
+
+void Game::Step() {
+    Input::BeginFrame();
+    backend_->PollEvents();
+    if (script_) script_->Tick(Time::realtimeSinceStartup());
+    engine_->Frame(backend_->FrameTime());
+    engine_->Render();
+    backend_->Present();
+}
+
+int Game::Run() {
+    while (!ShouldQuit()) Step();
+    if (!options_.screenshot.empty()) {
+        if (!backend_->SaveScreenshot(options_.screenshot)) Log::Warning("no screenshot: this backend has no picture");
+    }
+    Shutdown();
+    return 0;
+}
+
+void Game::Shutdown() {
+    if (shutDown_ || !engine_) return;
+    shutDown_ = true;
+    engine_->SendApplicationQuit();
+    PlayerPrefs::Save();
+    script_.reset();
+    engine_.reset();
+    backend_.reset();
+    PlayerPrefs::Close();
+    Log::CloseFile();
+}
+
+} // namespace sr

@@ -1,0 +1,16 @@
+// The game's modules as the app wires them: the classes each layer registers,
+// and the window backend. One list, in one place, in layer order.
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/Backend.hpp"
+
+namespace sr {
+
+// Registers every component and asset class and every asset loader. Idempotent.
+void RegisterGameModules();
+// The SDL window backend, or null where this build has none.
+std::unique_ptr<Backend> CreateWindowBackend();
+
+} // namespace sr

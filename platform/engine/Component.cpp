@@ -1,0 +1,97 @@
+#include "platform/engine/Component.hpp"
+
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/GameObject.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/engine/Time.hpp"
+
+namespace sr {
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name; }
+const std::string& Component::tag() const { return owner_->tag; }
+bool Component::CompareTag(std::string_view t) const { return owner_->tag == t; }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!owner_ || !owner_->activeInHierarchy() || IsDestroying()) return;
+    if (enabled) Engine::Get().RunEnable(this);
+    else Engine::Get().RunDisable(this);
+}
+
+bool Component::CallOp(std::string_view op, const Arg& arg) {
+    const OpInfo* info = GetClass().FindOp(op);
+    if (!info) {
+        Log::Warning(GetClass().name + " on '" + owner_->name + "' has no operation '" + std::string(op) + "'");
+        return false;
+    }
+    if (info->call) {
+        info->call(*this, arg);
+    } else {
+        // A routine operation called directly (a button bound to it, say) starts it.
+        Routine r = info->routine(*this, arg);
+        if (r.Valid()) StartCoroutine(std::move(r));
+    }
+    return true;
+}
+
+void Component::Invoke(const std::string& op, float delay) {
+    if (!GetClass().FindOp(op)) {
+        Log::Warning(GetClass().name + ": Invoke of unknown operation '" + op + "'");
+        return;
+    }
+    Engine::Timer t;
+    t.target = Handle<Component>(this);
+    t.op = op;
+    t.due = Time::timeAsDouble() + double(delay < 0.f ? 0.f : delay);
+    Engine::Get().AddTimer(std::move(t));
+}
+
+void Component::InvokeRepeating(const std::string& op, float delay, float rate) {
+    if (rate <= 0.f) {
+        Log::Warning(GetClass().name + ": InvokeRepeating of '" + op + "' needs a rate above 0; invoked once");
+        Invoke(op, delay);
+        return;
+    }
+    if (!GetClass().FindOp(op)) {
+        Log::Warning(GetClass().name + ": InvokeRepeating of unknown operation '" + op + "'");
+        return;
+    }
+    Engine::Timer t;
+    t.target = Handle<Component>(this);
+    t.op = op;
+    t.due = Time::timeAsDouble() + double(delay < 0.f ? 0.f : delay);
+    t.rate = rate;
+    Engine::Get().AddTimer(std::move(t));
+}
+
+void Component::CancelInvoke(const std::string& op) { Engine::Get().CancelTimers(this, &op); }
+void Component::CancelInvoke() { Engine::Get().CancelTimers(this, nullptr); }
+bool Component::IsInvoking(const std::string& op) const { return Engine::Get().HasTimer(this, &op); }
+bool Component::IsInvoking() const { return Engine::Get().HasTimer(this, nullptr); }
+
+RoutineId Component::StartCoroutine(Routine routine) {
+    return Engine::Get().AddRoutine(this, {}, std::move(routine));
+}
+
+RoutineId Component::StartCoroutine(const std::string& op, const Arg& arg) {
+    const OpInfo* info = GetClass().FindOp(op);
+    if (!info || !info->routine) {
+        Log::Warning(GetClass().name + ": no routine named '" + op + "'");
+        return {};
+    }
+    Routine r = info->routine(*this, arg);
+    if (!r.Valid()) return {};
+    return Engine::Get().AddRoutine(this, op, std::move(r));
+}
+
+void Component::StopCoroutine(const std::string& op) { Engine::Get().StopRoutines(this, &op); }
+void Component::StopCoroutine(RoutineId id) {
+    if (id) Engine::Get().StopRoutines(this, nullptr, id);
+}
+void Component::StopAllCoroutines() { Engine::Get().StopRoutines(this, nullptr); }
+
+} // namespace sr

@@ -1,0 +1,102 @@
+// Component: the unit of game behaviour, owned by one GameObject. The loop calls
+// its lifecycle steps (DESIGN §4):
+//   Awake      once, when its object is first active in the hierarchy
+//   OnEnable   each time it becomes active and enabled ("shown")
+//   Start      once, before its first Update
+//   FixedUpdate, Update, LateUpdate while active and enabled
+//   OnDisable  each time it stops being active and enabled ("hidden")
+//   OnDestroy  once, when it is reaped at the end of the frame it was destroyed in
+// Timed calls (Invoke) and routines (StartCoroutine) reach operations by name
+// through the class's table (ClassInfo.hpp). Invokes keep running while the
+// component is hidden; routines stop when it is hidden or destroyed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/ClassInfo.hpp"
+#include "platform/engine/Handle.hpp"
+#include "platform/engine/Routine.hpp"
+
+namespace sr {
+
+class GameObject;
+class Transform;
+class Reflector;
+class Collider;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    static const ClassInfo& StaticClass();
+    virtual const ClassInfo& GetClass() const { return StaticClass(); }
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Editable fields for prefab and scene files.
+    virtual void Reflect(Reflector&) {}
+    // A short text the debug dump shows for this component (a label's text, say).
+    virtual std::string DebugText() const { return {}; }
+
+    // Lifecycle steps; see the header comment.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Trigger zones: called in the fixed step on the components of both objects.
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    // Application events, sent to every active and enabled component.
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationFocus(bool) {}
+    virtual void OnApplicationQuit() {}
+
+    // Runs a named operation now. Unknown names log one line; returns whether it ran.
+    bool CallOp(std::string_view op, const Arg& arg = {});
+
+    // Timed calls by operation name, in scaled game time.
+    void Invoke(const std::string& op, float delay);
+    void InvokeRepeating(const std::string& op, float delay, float rate);
+    void CancelInvoke(const std::string& op);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& op) const;
+    bool IsInvoking() const;
+
+    // Routines. Starting one runs it up to its first wait, as a direct call would.
+    RoutineId StartCoroutine(Routine routine);
+    RoutineId StartCoroutine(const std::string& op, const Arg& arg = {});
+    void StopCoroutine(const std::string& op);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;     // OnEnable has run and OnDisable has not
+    uint32_t liveIndex_ = 0; // position in the engine's update list
+};
+
+template <class T>
+concept ComponentType = std::is_base_of_v<Component, T>;
+
+} // namespace sr

@@ -1,0 +1,558 @@
+#include "platform/engine/Engine.hpp"
+
+#include <algorithm>
+
+#include "platform/engine/Log.hpp"
+#include "platform/engine/Prefabs.hpp"
+#include "platform/engine/Reflect.hpp"
+#include "platform/engine/Resources.hpp"
+#include "platform/engine/Time.hpp"
+
+namespace sr {
+namespace {
+Engine* gCurrent = nullptr;
+} // namespace
+
+Engine::Engine() : active_(std::make_unique<Scene>()) {
+    if (gCurrent) Log::Error("a second Engine was created; the first one is no longer reachable");
+    gCurrent = this;
+    persistent_.name = "DontDestroyOnLoad";
+    persistent_.persistent = true;
+    persistent_.loaded_ = true;
+    active_->name = "Untitled";
+    active_->loaded_ = true;
+    Time::State() = TimeState{};
+}
+
+Engine::~Engine() {
+    // Tear everything down with no lifecycle steps: the process is ending or a
+    // test is over.
+    for (auto& r : routines_) {
+        if (r.handle) r.handle.destroy();
+    }
+    routines_.clear();
+    timers_.clear();
+    live_.clear();
+    active_.reset();
+    persistent_.roots_.clear();
+    ordered_.clear();
+    subsystems_.clear();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Engine& Engine::Get() { return *gCurrent; }
+Engine* Engine::Current() { return gCurrent; }
+
+void Engine::AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> system) {
+    ordered_.push_back(system.get());
+    std::stable_sort(ordered_.begin(), ordered_.end(),
+                     [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
+    subsystems_.emplace(type, std::move(system));
+}
+
+// ------------------------------------------------------------------ the frame
+
+template <class Fn>
+void Engine::ForEachLive(Fn&& fn) {
+    // Index loop over the size at the start: components enabled during the pass
+    // wait for the next one, and Start always comes first.
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_ && !c->IsDestroying()) fn(c);
+    }
+}
+
+void Engine::Frame(float realDt) {
+    TimeState& t = Time::State();
+    if (realDt < 0.f) realDt = 0.f;
+    t.frameCount += 1;
+    t.unscaledDeltaTime = realDt;
+    t.unscaledTime += realDt;
+    const float dt = std::min(realDt, t.maximumDeltaTime) * t.timeScale;
+    t.deltaTime = dt;
+    t.time += dt;
+
+    for (Subsystem* s : ordered_) s->EarlyUpdate();
+    RunPendingStarts();
+
+    fixedAccumulator_ += dt;
+    while (fixedAccumulator_ >= double(t.fixedDeltaTime) && t.fixedDeltaTime > 0.f) {
+        fixedAccumulator_ -= double(t.fixedDeltaTime);
+        t.inFixedStep = true;
+        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        for (Subsystem* s : ordered_) s->FixedStep(t.fixedDeltaTime);
+        t.inFixedStep = false;
+    }
+
+    RunTimers();
+    RunRoutines();
+    RunPendingStarts();
+
+    ForEachLive([](Component* c) { c->Update(); });
+    for (Subsystem* s : ordered_) s->PostUpdate(dt);
+    ForEachLive([](Component* c) { c->LateUpdate(); });
+    for (Subsystem* s : ordered_) s->PostLateUpdate();
+
+    EndOfFrame();
+}
+
+void Engine::Render() {
+    for (Subsystem* s : ordered_) s->Render();
+}
+
+void Engine::RunPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        std::vector<Handle<Component>> batch;
+        batch.swap(pendingStarts_);
+        for (auto& h : batch) {
+            Component* c = h.Get();
+            if (!c || c->started_ || !c->live_ || c->IsDestroying()) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Engine::RunTimers() {
+    const double now = Time::timeAsDouble();
+    std::vector<Timer> due;
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        if (it->due <= now) {
+            due.push_back(*it);
+            if (it->rate > 0.f) {
+                it->due += double(it->rate);
+                if (it->due <= now) it->due = now + double(it->rate);
+                ++it;
+            } else {
+                it = timers_.erase(it);
+            }
+        } else {
+            ++it;
+        }
+    }
+    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    for (Timer& timer : due) {
+        if (Object* doomed = timer.destroy.Get()) {
+            ScheduleDestroy(doomed, 0.f);
+            continue;
+        }
+        Component* c = timer.target.Get();
+        if (!c || c->IsDestroying()) continue;
+        // A repeating call cancelled by an earlier call this frame does not run.
+        if (timer.rate > 0.f && !HasTimer(c, &timer.op)) continue;
+        c->CallOp(timer.op);
+    }
+}
+
+void Engine::RunRoutines() {
+    const double scaled = Time::timeAsDouble();
+    const double real = Time::realtimeSinceStartup();
+    const uint64_t frame = uint64_t(Time::frameCount());
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (routines_[i].stopped) continue;
+        Component* owner = routines_[i].owner.Get();
+        if (!owner || owner->IsDestroying()) {
+            routines_[i].stopped = true;
+            continue;
+        }
+        const Routine::HandleType h = routines_[i].handle;
+        if (Routine::Step(h, scaled, real, frame)) routines_[i].stopped = true;
+    }
+    DropStoppedRoutines();
+}
+
+void Engine::EndOfFrame() {
+    ReapDestroyed();
+    if (pendingScene_ >= 0) {
+        const int index = pendingScene_;
+        pendingScene_ = -1;
+        LoadSceneNow(index);
+    }
+    if (liveHoles_ > 64 && liveHoles_ * 2 > live_.size()) {
+        std::erase(live_, nullptr);
+        for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = uint32_t(i);
+        liveHoles_ = 0;
+    }
+}
+
+// ------------------------------------------------------------------ lifecycle
+
+void Engine::RunEnable(Component* c) {
+    if (!c->owner_ || !c->owner_->activeInHierarchy_ || c->IsDestroying()) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (!c->owner_->activeInHierarchy_ || c->IsDestroying()) return;
+    }
+    if (!c->enabled_ || c->live_) return;
+    c->live_ = true;
+    c->liveIndex_ = uint32_t(live_.size());
+    live_.push_back(c);
+    c->OnEnable();
+    if (!c->started_) pendingStarts_.emplace_back(c);
+}
+
+void Engine::RunDisable(Component* c) {
+    if (!c->live_) return;
+    c->live_ = false;
+    if (c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c) {
+        live_[c->liveIndex_] = nullptr;
+        ++liveHoles_;
+    }
+    StopRoutines(c, nullptr);
+    c->OnDisable();
+}
+
+void Engine::Activate(GameObject* root) {
+    const bool parentActive = root->parent_ ? root->parent_->activeInHierarchy_ : root->scene_ != nullptr;
+    root->UpdateActiveInHierarchy(parentActive, false);
+    // Every creation step first, then every enable, in tree order.
+    std::vector<Handle<Component>> order;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_) order.emplace_back(c.get());
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    for (auto& h : order) {
+        Component* c = h.Get();
+        if (c && !c->awoken_ && c->owner_->activeInHierarchy_ && !c->IsDestroying()) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+    }
+    for (auto& h : order) {
+        if (Component* c = h.Get()) RunEnable(c);
+    }
+}
+
+void Engine::AddRoot(std::unique_ptr<GameObject> object, Scene* scene) {
+    if (!scene) scene = active_.get();
+    object->parent_ = nullptr;
+    object->SetScene(scene);
+    scene->roots_.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> Engine::TakeRoot(GameObject* object) {
+    Scene* scene = object->scene_;
+    if (!scene) return nullptr;
+    auto& roots = scene->roots_;
+    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& r) { return r.get() == object; });
+    if (it == roots.end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    roots.erase(it);
+    return owned;
+}
+
+void Engine::MakePersistent(GameObject* object) {
+    GameObject* root = object;
+    while (root->parent_) root = root->parent_;
+    if (root != object) Log::Warning("DontDestroyOnLoad of '" + object->name + "' keeps its root '" + root->name + "'");
+    if (root->scene_ == &persistent_) return;
+    auto owned = TakeRoot(root);
+    if (!owned) return;
+    owned->SetScene(&persistent_);
+    persistent_.roots_.push_back(std::move(owned));
+}
+
+void Engine::ScheduleDestroy(Object* object, float delay) {
+    if (!object || object->destroying_) return;
+    if (delay > 0.f) {
+        Timer t;
+        t.destroy = Handle<Object>(object);
+        t.due = Time::timeAsDouble() + double(delay);
+        t.seq = ++timerSeq_;
+        timers_.push_back(std::move(t));
+        return;
+    }
+    object->destroying_ = true;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        std::vector<GameObject*> stack{go};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            o->destroying_ = true;
+            for (auto& c : o->components_) c->destroying_ = true;
+            for (auto& ch : o->children_) stack.push_back(ch.get());
+        }
+    }
+    pendingDestroys_.emplace_back(object);
+}
+
+void Engine::TeardownComponent(Component* c) {
+    if (c->live_) RunDisable(c);
+    StopRoutines(c, nullptr);
+    CancelTimers(c, nullptr);
+    if (c->awoken_) c->OnDestroy();
+}
+
+void Engine::Teardown(GameObject* object) {
+    for (auto& c : object->components_) TeardownComponent(c.get());
+    for (auto& child : object->children_) Teardown(child.get());
+}
+
+void Engine::ReapDestroyed() {
+    while (!pendingDestroys_.empty()) {
+        std::vector<Handle<Object>> batch;
+        batch.swap(pendingDestroys_);
+        for (auto& h : batch) {
+            Object* o = h.Get();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                Teardown(go);
+                std::unique_ptr<GameObject> owned;
+                if (GameObject* p = go->parent_) {
+                    auto& sib = p->children_;
+                    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == go; });
+                    if (it != sib.end()) {
+                        owned = std::move(*it);
+                        sib.erase(it);
+                    }
+                } else {
+                    owned = TakeRoot(go);
+                }
+                // Routines stopped above hold frames that may point at the object.
+                DropStoppedRoutines();
+                owned.reset();
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                TeardownComponent(c);
+                DropStoppedRoutines();
+                auto& comps = c->owner_->components_;
+                std::erase_if(comps, [&](auto& p) { return p.get() == c; });
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------------ timed calls
+
+void Engine::AddTimer(Timer timer) {
+    timer.seq = ++timerSeq_;
+    timers_.push_back(std::move(timer));
+}
+
+void Engine::CancelTimers(const Component* target, const std::string* op) {
+    std::erase_if(timers_, [&](const Timer& t) {
+        return !t.destroy.Get() && t.target.Is(target) && (!op || t.op == *op);
+    });
+}
+
+bool Engine::HasTimer(const Component* target, const std::string* op) const {
+    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
+        return !t.destroy.Get() && t.target.Is(target) && (!op || t.op == *op);
+    });
+}
+
+// ------------------------------------------------------------------ routines
+
+RoutineId Engine::AddRoutine(Component* owner, std::string name, Routine routine) {
+    if (!routine.Valid()) return {};
+    if (!owner->isActiveAndEnabled() || owner->IsDestroying()) {
+        Log::Warning("routine " + (name.empty() ? std::string("(unnamed)") : name) + " not started: '" +
+                     owner->name() + "' is inactive");
+        return {};
+    }
+    RoutineEntry e;
+    e.id = RoutineId{++routineSeq_};
+    e.owner = Handle<Component>(owner);
+    e.name = std::move(name);
+    e.handle = routine.Release();
+    const RoutineId id = e.id;
+    const Routine::HandleType h = e.handle;
+    routines_.push_back(std::move(e));
+    // Up to the first wait now, as a direct call would run it.
+    if (Routine::Step(h, Time::timeAsDouble(), Time::realtimeSinceStartup(), uint64_t(Time::frameCount()))) {
+        for (auto& r : routines_) {
+            if (r.id == id) r.stopped = true;
+        }
+    }
+    return id;
+}
+
+void Engine::StopRoutines(const Component* owner, const std::string* name, RoutineId id) {
+    // Only marks: the routine may be the one running now. Frames go in
+    // DropStoppedRoutines, which runs when none is.
+    for (auto& r : routines_) {
+        if (r.stopped || !r.owner.Is(owner)) continue;
+        if (name && r.name != *name) continue;
+        if (id && !(r.id == id)) continue;
+        r.stopped = true;
+    }
+}
+
+void Engine::DropStoppedRoutines() {
+    for (auto& r : routines_) {
+        if (r.stopped && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    }
+    std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
+}
+
+// ------------------------------------------------------------------ scenes
+
+const std::vector<std::string>& Engine::BuildScenes() {
+    if (!buildScenesRead_) {
+        buildScenesRead_ = true;
+        if (auto j = Resources::ReadJson("Scenes/BuildSettings.json")) {
+            if (j->contains("scenes") && (*j)["scenes"].is_array()) {
+                for (auto& s : (*j)["scenes"]) {
+                    if (s.is_string()) buildScenes_.push_back(s.get<std::string>());
+                }
+            } else {
+                Log::Warning("Scenes/BuildSettings.json: expected {\"scenes\": [names]}");
+            }
+        }
+    }
+    return buildScenes_;
+}
+
+void Engine::RequestSceneLoad(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= int(BuildScenes().size())) {
+        Log::Warning("LoadScene: no scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    pendingScene_ = buildIndex;
+}
+
+bool Engine::LoadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= int(BuildScenes().size())) {
+        Log::Warning("LoadScene: no scene with build index " + std::to_string(buildIndex));
+        return false;
+    }
+    return LoadSceneFromFile(BuildScenes()[size_t(buildIndex)], buildIndex);
+}
+
+void Engine::UnloadActiveScene() {
+    for (Subsystem* s : ordered_) s->OnSceneUnload();
+    for (auto& r : active_->roots_) ScheduleDestroy(r.get(), 0.f);
+    ReapDestroyed();
+    std::erase_if(timers_, [](const Timer& t) { return !t.target.Get() && !t.destroy.Get(); });
+}
+
+bool Engine::LoadSceneFromFile(const std::string& sceneName, int buildIndex) {
+    const std::string file = "Scenes/" + sceneName + ".json";
+    auto json = Resources::ReadJson(file);
+    UnloadActiveScene();
+    active_ = std::make_unique<Scene>();
+    active_->name = sceneName;
+    active_->buildIndex = buildIndex;
+    active_->loaded_ = true;
+    ++scenesLoaded_;
+    if (!json) {
+        Log::Warning("scene " + sceneName + " did not load; it is empty");
+        return false;
+    }
+    LoadContext ctx;
+    ctx.file = file;
+    const nlohmann::json* objects = nullptr;
+    if (json->is_object() && json->contains("objects")) objects = &(*json)["objects"];
+    if (!objects || !objects->is_array()) {
+        ctx.Error("scene", "expected {\"objects\": [...]}");
+        return false;
+    }
+    // Every object of the scene exists before any creation step runs.
+    std::vector<GameObject*> roots;
+    for (const auto& node : *objects) {
+        const std::string n = node.is_object() ? node.value("name", std::string("?")) : std::string("?");
+        auto obj = detail::BuildNode(node, ctx, n);
+        if (!obj) continue;
+        roots.push_back(obj.get());
+        AddRoot(std::move(obj), active_.get());
+    }
+    ctx.roots = roots;
+    for (auto& fn : ctx.pendingRefs) fn();
+    ctx.pendingRefs.clear();
+
+    // Creation steps of the whole scene in order, then enables.
+    std::vector<Handle<Component>> order;
+    for (GameObject* r : roots) {
+        r->UpdateActiveInHierarchy(true, false);
+        std::vector<GameObject*> stack{r};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            for (auto& c : o->components_) order.emplace_back(c.get());
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        }
+    }
+    for (auto& h : order) {
+        Component* c = h.Get();
+        if (c && !c->awoken_ && c->owner_->activeInHierarchy_ && !c->IsDestroying()) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+    }
+    for (auto& h : order) {
+        if (Component* c = h.Get()) RunEnable(c);
+    }
+    for (Subsystem* s : ordered_) s->OnSceneLoaded();
+    return true;
+}
+
+// ------------------------------------------------------------------ application
+
+void Engine::SendApplicationPause(bool paused) {
+    ForEachLive([&](Component* c) { c->OnApplicationPause(paused); });
+}
+void Engine::SendApplicationFocus(bool focused) {
+    ForEachLive([&](Component* c) { c->OnApplicationFocus(focused); });
+}
+void Engine::SendApplicationQuit() {
+    ForEachLive([](Component* c) { c->OnApplicationQuit(); });
+}
+
+size_t Engine::liveComponentCount() const { return live_.size() - liveHoles_; }
+
+size_t Engine::objectCount() const {
+    size_t n = 0;
+    std::vector<const GameObject*> stack;
+    for (auto& r : active_->roots_) stack.push_back(r.get());
+    for (auto& r : persistent_.roots_) stack.push_back(r.get());
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        ++n;
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
+    return n;
+}
+
+// ------------------------------------------------------------------ SceneManager
+
+GameObject* Scene::FindRoot(const std::string& rootName) const {
+    for (auto& r : roots_) {
+        if (r->name == rootName && !r->IsDestroying()) return r.get();
+    }
+    return nullptr;
+}
+
+void SceneManager::LoadScene(int buildIndex) { Engine::Get().RequestSceneLoad(buildIndex); }
+
+void SceneManager::LoadScene(const std::string& name) {
+    const int index = BuildIndexOf(name);
+    if (index < 0) {
+        Log::Warning("LoadScene: no scene named " + name);
+        return;
+    }
+    Engine::Get().RequestSceneLoad(index);
+}
+
+Scene& SceneManager::GetActiveScene() { return Engine::Get().ActiveScene(); }
+int SceneManager::sceneCountInBuildSettings() { return int(Engine::Get().BuildScenes().size()); }
+
+int SceneManager::BuildIndexOf(const std::string& name) {
+    const auto& scenes = Engine::Get().BuildScenes();
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        if (scenes[i] == name) return int(i);
+    }
+    return -1;
+}
+
+} // namespace sr

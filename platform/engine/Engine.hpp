@@ -1,0 +1,165 @@
+// Engine: the game loop and everything it owns: the active and persistent
+// scenes, the update list, pending starts and destroys, timed calls, routines,
+// subsystems (physics, tweens, UI, renderer ... register themselves) and the
+// pending scene load. One Engine exists at a time; Engine::Get() reaches it.
+//
+// The frame, in order (Frame()):
+//   subsystems' EarlyUpdate (input already polled by the backend: UI hit tests)
+//   fixed steps: FixedUpdate, then subsystems' FixedStep (physics, triggers)
+//   timed calls, then routines
+//   Update
+//   subsystems' PostUpdate (tweens)
+//   LateUpdate, then subsystems' PostLateUpdate (cameras, animation)
+//   end of frame: pending destroys are reaped, then a pending scene load runs
+// Rendering is the backend's, after Frame(), through the subsystems' Render.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/GameObject.hpp"
+#include "platform/engine/Scene.hpp"
+
+namespace sr {
+
+// A piece of the platform that takes part in the frame. Owned by the engine;
+// created on first use through Engine::GetSubsystem<T>().
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual int Order() const { return 0; } // lower runs first within a phase
+    virtual void EarlyUpdate() {}
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void PostUpdate(float /*dt*/) {}
+    virtual void PostLateUpdate() {}
+    virtual void Render() {}
+    // The active scene is about to be torn down.
+    virtual void OnSceneUnload() {}
+    virtual void OnSceneLoaded() {}
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static Engine* Current();
+
+    // Runs one frame of `realDt` seconds of the loop's clock.
+    void Frame(float realDt);
+    // Renders through the subsystems (the backend calls it after Frame).
+    void Render();
+
+    // Scenes.
+    void RequestSceneLoad(int buildIndex);
+    // Loads now (outside a frame: start-up and tests).
+    bool LoadSceneNow(int buildIndex);
+    bool LoadSceneFromFile(const std::string& sceneName, int buildIndex);
+    Scene& ActiveScene() { return *active_; }
+    Scene& PersistentScene() { return persistent_; }
+    const std::vector<std::string>& BuildScenes();
+    int loadedSceneCount() const { return scenesLoaded_; }
+
+    template <class T>
+    T& GetSubsystem() {
+        auto it = subsystems_.find(std::type_index(typeid(T)));
+        if (it != subsystems_.end()) return static_cast<T&>(*it->second);
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        AddSubsystem(std::type_index(typeid(T)), std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* FindSubsystem() {
+        auto it = subsystems_.find(std::type_index(typeid(T)));
+        return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Application events, to every active and enabled component.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
+
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Counts, for the debug overlay and benchmarks.
+    size_t liveComponentCount() const;
+    size_t objectCount() const;
+
+    // --- Used by GameObject and Component; not for game code. ---
+    void AddRoot(std::unique_ptr<GameObject> object, Scene* scene);
+    std::unique_ptr<GameObject> TakeRoot(GameObject* object);
+    void RunEnable(Component* c);
+    void RunDisable(Component* c);
+    void ScheduleDestroy(Object* object, float delay);
+    void MakePersistent(GameObject* object);
+    // Awake then OnEnable of a fresh subtree's components, in tree order.
+    void Activate(GameObject* root);
+
+    struct Timer {
+        Handle<Component> target;
+        std::string op;
+        double due = 0.0;
+        float rate = 0.f; // > 0: repeating
+        uint64_t seq = 0;
+        Handle<Object> destroy; // a delayed Destroy instead of a call
+    };
+    void AddTimer(Timer timer);
+    void CancelTimers(const Component* target, const std::string* op);
+    bool HasTimer(const Component* target, const std::string* op) const;
+
+    RoutineId AddRoutine(Component* owner, std::string name, Routine routine);
+    void StopRoutines(const Component* owner, const std::string* name, RoutineId id = {});
+
+private:
+    void AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> system);
+    void RunPendingStarts();
+    void RunTimers();
+    void RunRoutines();
+    void DropStoppedRoutines();
+    void EndOfFrame();
+    void ReapDestroyed();
+    void Teardown(GameObject* object);
+    void TeardownComponent(Component* c);
+    void UnloadActiveScene();
+    template <class Fn>
+    void ForEachLive(Fn&& fn);
+
+    struct RoutineEntry {
+        RoutineId id;
+        Handle<Component> owner;
+        std::string name;
+        Routine::HandleType handle;
+        bool stopped = false;
+    };
+
+    std::unique_ptr<Scene> active_;
+    Scene persistent_;
+    std::vector<Component*> live_;      // update list; null where a component left it
+    size_t liveHoles_ = 0;
+    std::vector<Handle<Component>> pendingStarts_;
+    std::vector<Handle<Object>> pendingDestroys_;
+    std::vector<Timer> timers_;
+    uint64_t timerSeq_ = 0;
+    std::vector<RoutineEntry> routines_;
+    uint64_t routineSeq_ = 0;
+    std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
+    std::vector<Subsystem*> ordered_;
+    std::vector<std::string> buildScenes_;
+    bool buildScenesRead_ = false;
+    int pendingScene_ = -1;
+    int scenesLoaded_ = 0;
+    double fixedAccumulator_ = 0.0;
+    bool quitRequested_ = false;
+};
+
+} // namespace sr

@@ -1,0 +1,192 @@
+// GameObject: a named node of the scene tree with a Transform, an active flag,
+// a tag and its components. A parent owns its children; a scene owns its roots.
+// Reach objects you do not own through Handle<GameObject> (Handle.hpp); raw
+// pointers are valid until the end of the frame they were obtained in.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Component.hpp"
+#include "platform/engine/Math.hpp"
+
+namespace sr {
+
+class GameObject;
+class Scene;
+
+// Position, rotation and scale relative to the parent. World values are
+// computed through the parents on each read; write them and the local values
+// are solved for.
+class Transform {
+public:
+    Vec3 localPosition{0.f};
+    Quat localRotation{1.f, 0.f, 0.f, 0.f};
+    Vec3 localScale{1.f};
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform* parent() const;
+    // Re-parents. worldPositionStays keeps the world pose; otherwise the local
+    // values are kept. Null makes the object a root of its scene.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    // A child by name, or a descendant by "A/B/C" path; null when none.
+    Transform* Find(std::string_view path) const;
+
+    Vec3 position() const;
+    void SetPosition(const Vec3& world);
+    Quat rotation() const;
+    void SetRotation(const Quat& world);
+    Vec3 eulerAngles() const;
+    void SetEulerAngles(const Vec3& degrees);
+    Vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vec3& degrees);
+    Vec3 lossyScale() const;
+
+    Vec3 right() const;
+    Vec3 up() const;
+    Vec3 forward() const;
+    void Translate(const Vec3& delta, bool worldSpace = false);
+    void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+    void LookAt(const Vec3& worldTarget, const Vec3& worldUp = kUp);
+
+    Mat4 localToWorldMatrix() const;
+    Mat4 LocalMatrix() const;
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const;
+    Vec3 InverseTransformDirection(const Vec3& world) const;
+
+private:
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+};
+
+class GameObject : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Shows or hides the object; OnEnable/OnDisable run through the subtree at once.
+    void SetActive(bool active);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    // A child by name or a descendant by "A/B" path; null when none.
+    GameObject* FindChild(std::string_view path) const;
+    // "Root/Child/Leaf" from the scene root.
+    std::string Path() const;
+    Scene* scene() const { return scene_; }
+
+    // The first active object of that name in the loaded scenes, or, for a path
+    // "A/B", the object at that path from a root named A. Null when none.
+    static GameObject* Find(std::string_view nameOrPath);
+    // Every active object with this tag.
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    static GameObject* FindWithTag(std::string_view tag);
+
+    // A new empty root object in the active scene.
+    static GameObject* Create(const std::string& name = "GameObject", Transform* parent = nullptr);
+
+    Component* AddComponent(const ClassInfo& cls);
+    template <ComponentType T>
+    T* AddComponent() {
+        return static_cast<T*>(AddExisting(std::unique_ptr<Component>(new T())));
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+        }
+        return out;
+    }
+    // This object first, then its descendants depth first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : children_) {
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_) {
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Makes `child` (a fresh tree, not yet in a scene) a child of this object;
+    // its lifecycle steps run now when runLifecycle is set and this is active.
+    // Used by the loaders.
+    GameObject* AdoptChild(std::unique_ptr<GameObject> child, bool runLifecycle = true);
+
+    // Calls the named operation on every component of this object that has it.
+    // Logs one line when none has it (unless requireReceiver is false).
+    void SendMessage(std::string_view op, const Arg& arg = {}, bool requireReceiver = true);
+    // The same through the whole subtree.
+    void BroadcastMessage(std::string_view op, const Arg& arg = {});
+
+private:
+    friend class Transform;
+    friend class Engine;
+    friend class Scene;
+    friend class Component;
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
+    }
+    Component* AddExisting(std::unique_ptr<Component> component);
+    void SetScene(Scene* scene);
+    void UpdateActiveInHierarchy(bool parentActive, bool runLifecycle);
+
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false; // true once placed under an active parent or in a scene
+};
+
+// Marks an object (and every child) for destruction at the end of this frame,
+// or after `delay` seconds of game time.
+void Destroy(GameObject* object, float delay = 0.f);
+void Destroy(Component* component, float delay = 0.f);
+// Moves a root object to the persistent set that survives scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+} // namespace sr

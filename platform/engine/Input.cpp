@@ -1,0 +1,159 @@
+#include "platform/engine/Input.hpp"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace sr {
+namespace {
+
+constexpr const char* kKeyNames[] = {
+    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T",
+    "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7",
+    "Alpha8", "Alpha9", "Space", "Return", "Escape", "Backspace", "Tab", "LeftShift", "RightShift", "LeftControl",
+    "RightControl", "LeftAlt", "RightAlt", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "F1", "F2", "F3", "F4",
+    "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "JoystickA", "JoystickB", "JoystickX", "JoystickY",
+    "JoystickStart", "JoystickBack", "JoystickLeftShoulder", "JoystickRightShoulder"};
+static_assert(std::size(kKeyNames) == size_t(KeyCode::Count));
+
+struct State {
+    std::array<bool, size_t(KeyCode::Count)> held{};
+    std::array<bool, size_t(KeyCode::Count)> down{};
+    std::array<bool, size_t(KeyCode::Count)> up{};
+    std::vector<Pointer> pointers;
+    std::map<std::string, std::map<std::string, float, std::less<>>, std::less<>> axes; // axis -> source -> value
+    std::string text;
+    Vec2 mouse{0.f};
+};
+
+State& St() {
+    static State s;
+    return s;
+}
+
+Pointer* FindPointer(int id) {
+    for (Pointer& p : St().pointers) {
+        if (p.id == id) return &p;
+    }
+    return nullptr;
+}
+
+float KeyAxis(KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
+    float v = 0.f;
+    if (Input::GetKey(neg1) || Input::GetKey(neg2)) v -= 1.f;
+    if (Input::GetKey(pos1) || Input::GetKey(pos2)) v += 1.f;
+    return v;
+}
+
+} // namespace
+
+KeyCode KeyFromName(std::string_view name) {
+    for (size_t i = 1; i < std::size(kKeyNames); ++i) {
+        if (name == kKeyNames[i]) return KeyCode(i);
+    }
+    if (name == "Up") return KeyCode::UpArrow;
+    if (name == "Down") return KeyCode::DownArrow;
+    if (name == "Left") return KeyCode::LeftArrow;
+    if (name == "Right") return KeyCode::RightArrow;
+    if (name == "Shift") return KeyCode::LeftShift;
+    if (name == "Enter") return KeyCode::Return;
+    return KeyCode::None;
+}
+
+const char* KeyName(KeyCode key) {
+    const size_t i = size_t(key);
+    return i < std::size(kKeyNames) ? kKeyNames[i] : "None";
+}
+
+bool Input::GetKey(KeyCode key) { return St().held[size_t(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return St().down[size_t(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return St().up[size_t(key)]; }
+bool Input::anyKey() {
+    return std::any_of(St().held.begin(), St().held.end(), [](bool b) { return b; });
+}
+
+float Input::GetAxis(std::string_view name) {
+    float v = 0.f;
+    if (name == "Horizontal") v = KeyAxis(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
+    else if (name == "Vertical") v = KeyAxis(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow);
+    if (auto it = St().axes.find(name); it != St().axes.end()) {
+        for (auto& [source, value] : it->second) v += value;
+    }
+    return std::clamp(v, -1.f, 1.f);
+}
+
+const std::vector<Pointer>& Input::pointers() { return St().pointers; }
+Vec2 Input::mousePosition() { return St().mouse; }
+bool Input::GetMouseButton(int) {
+    const Pointer* p = FindPointer(-1);
+    return p && p->pressed;
+}
+bool Input::GetMouseButtonDown(int) {
+    const Pointer* p = FindPointer(-1);
+    return p && p->began;
+}
+bool Input::GetMouseButtonUp(int) {
+    const Pointer* p = FindPointer(-1);
+    return p && p->ended;
+}
+int Input::touchCount() {
+    return int(std::count_if(St().pointers.begin(), St().pointers.end(), [](const Pointer& p) { return p.id >= 0; }));
+}
+const std::string& Input::inputString() { return St().text; }
+
+void Input::BeginFrame() {
+    State& s = St();
+    s.down.fill(false);
+    s.up.fill(false);
+    s.text.clear();
+    std::erase_if(s.pointers, [](const Pointer& p) { return p.ended && !p.pressed; });
+    for (Pointer& p : s.pointers) p.began = false;
+}
+
+void Input::SetKey(KeyCode key, bool down) {
+    State& s = St();
+    const size_t i = size_t(key);
+    if (i == 0 || i >= s.held.size() || s.held[i] == down) return;
+    s.held[i] = down;
+    (down ? s.down : s.up)[i] = true;
+}
+
+void Input::SetAxisValue(std::string_view source, std::string_view axis, float value) {
+    auto& sources = St().axes[std::string(axis)];
+    if (value == 0.f) sources.erase(std::string(source));
+    else sources[std::string(source)] = value;
+}
+
+void Input::PointerDown(int id, Vec2 position) {
+    Pointer* p = FindPointer(id);
+    if (!p) {
+        St().pointers.push_back(Pointer{id, position, false, false, false});
+        p = &St().pointers.back();
+    }
+    p->position = position;
+    p->pressed = true;
+    p->began = true;
+    p->ended = false;
+    if (id < 0) St().mouse = position;
+}
+
+void Input::PointerMove(int id, Vec2 position) {
+    if (id < 0) St().mouse = position;
+    if (Pointer* p = FindPointer(id)) p->position = position;
+    else if (id < 0) St().pointers.push_back(Pointer{id, position, false, false, false});
+}
+
+void Input::PointerUp(int id, Vec2 position) {
+    Pointer* p = FindPointer(id);
+    if (!p) return;
+    p->position = position;
+    p->pressed = false;
+    p->ended = true;
+    if (id < 0) St().mouse = position;
+}
+
+void Input::AddText(const std::string& utf8) { St().text += utf8; }
+
+void Input::Reset() { St() = State{}; }
+
+} // namespace sr

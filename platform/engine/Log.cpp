@@ -1,0 +1,70 @@
+#include "platform/engine/Log.hpp"
+
+#include <cstdio>
+
+namespace sr {
+namespace {
+
+struct Sink {
+    std::vector<std::string> captured;
+    std::FILE* file = nullptr;
+    bool echo = true;
+};
+
+Sink& TheSink() {
+    static Sink sink;
+    return sink;
+}
+
+const char* Prefix(LogLevel level) {
+    switch (level) {
+    case LogLevel::Warning: return "[warn] ";
+    case LogLevel::Error: return "[error] ";
+    default: return "";
+    }
+}
+
+} // namespace
+
+void Log::Write(LogLevel level, std::string_view line) {
+    Sink& s = TheSink();
+    s.captured.emplace_back(line);
+    if (s.echo) {
+        std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
+    }
+    if (s.file) {
+        std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
+        std::fflush(s.file);
+    }
+}
+
+void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
+void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+
+void Log::OpenFile(const std::string& path) {
+    CloseFile();
+    TheSink().file = std::fopen(path.c_str(), "a");
+    if (!TheSink().file) Warning("log: cannot open " + path);
+}
+
+void Log::CloseFile() {
+    if (TheSink().file) std::fclose(TheSink().file);
+    TheSink().file = nullptr;
+}
+
+void Log::SetEcho(bool echo) { TheSink().echo = echo; }
+const std::vector<std::string>& Log::Captured() { return TheSink().captured; }
+void Log::ClearCapture() { TheSink().captured.clear(); }
+
+bool Log::Contains(std::string_view fragment) { return Count(fragment) > 0; }
+
+int Log::Count(std::string_view fragment) {
+    int n = 0;
+    for (const std::string& line : TheSink().captured) {
+        if (line.find(fragment) != std::string::npos) ++n;
+    }
+    return n;
+}
+
+} // namespace sr

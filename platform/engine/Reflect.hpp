@@ -1,0 +1,160 @@
+// Reflector: reads a component's or asset's editable fields from prefab, scene
+// and data files. A class lists its fields once:
+//
+//   void Reflect(sr::Reflector& r) override {
+//       r("speed", speed);              // number, bool, string, enum (as int)
+//       r("tint", tint);                // Vec2/3/4 and Color ([r,g,b,a] or "#RRGGBB[AA]")
+//       r("panel", panel);              // Handle<GameObject> or Handle<SomeComponent>:
+//                                       //   a path inside the same file ("Panel/Button", "." = root)
+//       r("clip", clip);                // shared_ptr<SomeAsset>: a resource path
+//       r("panels", panels);            // std::vector of any of these
+//   }
+//
+// A missing field keeps its default. A field of the wrong kind, an unknown field
+// or a reference that finds nothing logs one line naming the file and the place,
+// and the rest loads.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/GameObject.hpp"
+#include "platform/engine/Resources.hpp"
+
+namespace sr {
+
+// Shared by every reflector of one file load: where we are, and the references
+// still to resolve once the whole tree exists.
+struct LoadContext {
+    std::string file;                  // for log lines
+    std::vector<GameObject*> roots;    // what "A/B" paths start from
+    GameObject* prefabRoot = nullptr;  // what "." and relative paths start from
+    std::vector<std::function<void()>> pendingRefs;
+    int errors = 0;
+
+    void Error(const std::string& where, const std::string& what);
+    GameObject* Resolve(const std::string& path) const;
+};
+
+class Reflector {
+public:
+    Reflector(const nlohmann::json& fields, LoadContext& ctx, std::string where)
+        : fields_(fields), ctx_(ctx), where_(std::move(where)) {}
+
+    template <class V>
+    void operator()(const char* name, V& value) {
+        visited_.insert(name);
+        auto it = fields_.find(name);
+        if (it == fields_.end()) return;
+        Read(*it, value, name);
+    }
+
+    // Logs one line for every key of the file that no field read ("type" aside).
+    void ReportUnknownFields(const std::set<std::string>& ignore);
+    LoadContext& Context() { return ctx_; }
+    const std::string& Where() const { return where_; }
+
+private:
+    void Bad(const std::string& field, const char* expected);
+    bool ReadNumber(const nlohmann::json& j, double& out, const std::string& field);
+    bool ReadVec(const nlohmann::json& j, float* out, int n, const std::string& field);
+
+    template <class V>
+    void Read(const nlohmann::json& j, V& value, const std::string& field) {
+        if constexpr (std::is_same_v<V, bool>) {
+            if (j.is_boolean()) value = j.get<bool>();
+            else if (j.is_number_integer()) value = j.get<int>() != 0;
+            else Bad(field, "true or false");
+        } else if constexpr (std::is_enum_v<V>) {
+            double d = 0;
+            if (ReadNumber(j, d, field)) value = V(int(d));
+        } else if constexpr (std::is_arithmetic_v<V>) {
+            double d = 0;
+            if (ReadNumber(j, d, field)) value = V(d);
+        } else if constexpr (std::is_same_v<V, std::string>) {
+            if (j.is_string()) value = j.get<std::string>();
+            else Bad(field, "a string");
+        } else if constexpr (std::is_same_v<V, glm::vec2>) {
+            ReadVec(j, &value.x, 2, field);
+        } else if constexpr (std::is_same_v<V, glm::vec3>) {
+            ReadVec(j, &value.x, 3, field);
+        } else if constexpr (std::is_same_v<V, glm::vec4>) {
+            ReadVec(j, &value.x, 4, field);
+        } else if constexpr (std::is_same_v<V, glm::quat>) {
+            glm::vec3 e{0.f};
+            if (ReadVec(j, &e.x, 3, field)) value = QuatFromEuler(e);
+        } else if constexpr (IsHandle<V>::value) {
+            ReadHandle(j, value, field);
+        } else if constexpr (IsSharedPtr<V>::value) {
+            using T = typename V::element_type;
+            if (j.is_null()) {
+                value = nullptr;
+            } else if (!j.is_string()) {
+                Bad(field, "a resource path");
+            } else {
+                value = Resources::Load<T>(j.get<std::string>(), false);
+                if (!value) ctx_.Error(where_, "field '" + field + "': no resource \"" + j.get<std::string>() + "\"");
+            }
+        } else if constexpr (IsVector<V>::value) {
+            if (!j.is_array()) return Bad(field, "an array");
+            value.clear();
+            value.resize(j.size());
+            for (size_t i = 0; i < j.size(); ++i) {
+                Read(j[i], value[i], field + "[" + std::to_string(i) + "]");
+            }
+        } else if constexpr (requires(V& v, Reflector& r) { v.Reflect(r); }) {
+            if (!j.is_object()) return Bad(field, "an object");
+            Reflector inner(j, ctx_, where_ + "." + field);
+            value.Reflect(inner);
+        } else {
+            static_assert(sizeof(V) == 0, "this field type cannot be read from a file");
+        }
+    }
+
+    template <class T>
+    void ReadHandle(const nlohmann::json& j, Handle<T>& value, const std::string& field) {
+        if (j.is_null()) {
+            value.Reset();
+            return;
+        }
+        if (!j.is_string()) return Bad(field, "a path inside the file");
+        Handle<T>* target = &value;
+        std::string path = j.get<std::string>();
+        LoadContext* ctx = &ctx_;
+        std::string where = where_;
+        ctx_.pendingRefs.push_back([target, path, ctx, where, field] {
+            GameObject* obj = ctx->Resolve(path);
+            if (!obj) {
+                ctx->Error(where, "field '" + field + "': nothing at \"" + path + "\"");
+                return;
+            }
+            if constexpr (std::is_same_v<T, GameObject>) {
+                target->Reset(obj);
+            } else {
+                T* c = obj->GetComponent<T>();
+                if (!c) ctx->Error(where, "field '" + field + "': \"" + path + "\" has no such component");
+                target->Reset(c);
+            }
+        });
+    }
+
+    template <class X> struct IsHandle : std::false_type {};
+    template <class X> struct IsHandle<Handle<X>> : std::true_type {};
+    template <class X> struct IsSharedPtr : std::false_type {};
+    template <class X> struct IsSharedPtr<std::shared_ptr<X>> : std::true_type {};
+    template <class X> struct IsVector : std::false_type {};
+    template <class X, class A> struct IsVector<std::vector<X, A>> : std::true_type {};
+
+    const nlohmann::json& fields_;
+    LoadContext& ctx_;
+    std::string where_;
+    std::set<std::string> visited_;
+};
+
+} // namespace sr

@@ -1,0 +1,56 @@
+// Resources: everything the game loads by path ("UI/LevelComplete",
+// "ScriptableObj/Levels_Mode1/Level_00", "Audio/coin"), relative to the
+// resource folder and without extension. Files are read through SDL_RWops so the
+// same code reads from an Android package. JSON files become prefabs or data
+// records; other extensions go to loaders that the render and audio layers add.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Asset.hpp"
+
+namespace sr {
+
+class Resources {
+public:
+    using Loader = std::function<std::shared_ptr<Asset>(const std::string& file, const std::string& path)>;
+
+    static void SetRoot(const std::string& folder);
+    static const std::string& Root();
+    // Adds a loader for files with this extension (".wav"). Later ones win.
+    static void AddLoader(const std::string& extension, Loader loader);
+
+    // The asset at `path`, loaded once and cached; null (and one log line) when
+    // there is none or it does not load.
+    static std::shared_ptr<Asset> LoadAsset(const std::string& path, bool logMissing = true);
+    template <class T>
+    static std::shared_ptr<T> Load(const std::string& path, bool logMissing = true) {
+        return std::dynamic_pointer_cast<T>(LoadAsset(path, logMissing));
+    }
+    // Every asset of a folder (not its sub-folders), sorted by file name.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> LoadAll(const std::string& folder) {
+        std::vector<std::shared_ptr<T>> out;
+        for (const std::string& p : List(folder)) {
+            if (auto a = Load<T>(p)) out.push_back(a);
+        }
+        return out;
+    }
+    // Resource paths of the files in a folder, sorted by file name.
+    static std::vector<std::string> List(const std::string& folder);
+    static bool Exists(const std::string& path);
+    // The resource's file in full, or nullopt. `file` is relative to the root,
+    // with extension.
+    static std::optional<std::string> ReadFile(const std::string& file);
+    // Parses a JSON resource file; logs one line naming the file on error.
+    static std::optional<nlohmann::json> ReadJson(const std::string& file);
+    // Full path of the file that a resource path would load, or "".
+    static std::string Resolve(const std::string& path);
+    static void ClearCache();
+};
+
+} // namespace sr

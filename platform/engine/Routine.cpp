@@ -1,0 +1,84 @@
+#include "platform/engine/Routine.hpp"
+
+#include "platform/engine/Log.hpp"
+#include "platform/engine/Time.hpp"
+
+namespace sr {
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& e) {
+        Log::Error(std::string("routine stopped by an exception: ") + e.what());
+    } catch (...) {
+        Log::Error("routine stopped by an unknown exception");
+    }
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+    waitKind = WaitKind::Scaled;
+    waitUntil = Time::timeAsDouble() + double(w.seconds);
+    return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+    waitKind = WaitKind::Realtime;
+    waitUntil = Time::realtimeSinceStartup() + double(w.seconds);
+    return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+    waitKind = WaitKind::NextFrame;
+    waitFrame = uint64_t(Time::frameCount());
+    return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+    waitKind = WaitKind::Until;
+    until = std::move(w.condition);
+    return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(Routine&& nested) {
+    waitKind = WaitKind::None;
+    child = nested.Release();
+    // The nested routine starts at once, as it would when called directly.
+    if (child) Step(child, Time::timeAsDouble(), Time::realtimeSinceStartup(), uint64_t(Time::frameCount()));
+    return {};
+}
+
+bool Routine::Step(HandleType h, double scaledTime, double realTime, uint64_t frame) {
+    if (h.done()) return true;
+    promise_type& p = h.promise();
+    if (p.child) {
+        if (!Step(p.child, scaledTime, realTime, frame)) return false;
+        p.child.destroy();
+        p.child = {};
+    } else {
+        switch (p.waitKind) {
+        case WaitKind::Scaled:
+            if (scaledTime < p.waitUntil) return false;
+            break;
+        case WaitKind::Realtime:
+            if (realTime < p.waitUntil) return false;
+            break;
+        case WaitKind::NextFrame:
+            if (frame <= p.waitFrame) return false;
+            break;
+        case WaitKind::Until:
+            if (p.until && !p.until()) return false;
+            break;
+        case WaitKind::None:
+            break;
+        }
+    }
+    p.waitKind = WaitKind::None;
+    p.until = nullptr;
+    h.resume();
+    if (h.done()) return true;
+    // A routine that just awaited a nested one which already finished goes on now.
+    if (p.child && p.child.done()) return Step(h, scaledTime, realTime, frame);
+    return false;
+}
+
+} // namespace sr
