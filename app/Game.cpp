@@ -7,6 +7,7 @@
 
 #include "app/Modules.hpp"
 #include "app/ScriptRunner.hpp"
+#include "platform/render/WindowBackend.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Input.hpp"
 #include "platform/engine/Log.hpp"

@@ -1,13 +1,26 @@
 #include "app/Modules.hpp"
 
+#include "platform/audio/AudioModule.hpp"
+#include "platform/physics/PhysicsModule.hpp"
+#include "platform/render/RenderModule.hpp"
+#include "platform/sdk/SdkModule.hpp"
+#include "platform/tween/TweenModule.hpp"
+#include "platform/ui/UiModule.hpp"
+#include "platform/vehicle/VehicleModule.hpp"
+
 namespace sr {
 
 void RegisterGameModules() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterRenderModule();
+    RegisterAudioModule();
+    RegisterTweenModule();
+    RegisterUiModule();
+    RegisterPhysicsModule();
+    RegisterVehicleModule();
+    RegisterSdkModule();
 }
-
-std::unique_ptr<Backend> CreateWindowBackend() { return nullptr; }
 
 } // namespace sr

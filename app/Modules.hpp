@@ -10,7 +10,5 @@ namespace sr {
 
 // Registers every component and asset class and every asset loader. Idempotent.
 void RegisterGameModules();
-// The SDL window backend, or null where this build has none.
-std::unique_ptr<Backend> CreateWindowBackend();
 
 } // namespace sr

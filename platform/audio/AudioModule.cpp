@@ -1,0 +1,7 @@
+#include "platform/audio/AudioModule.hpp"
+
+namespace sr {
+
+void RegisterAudioModule() {}
+
+} // namespace sr

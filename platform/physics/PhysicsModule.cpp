@@ -1,0 +1,7 @@
+#include "platform/physics/PhysicsModule.hpp"
+
+namespace sr {
+
+void RegisterPhysicsModule() {}
+
+} // namespace sr

@@ -1,0 +1,7 @@
+#include "platform/render/RenderModule.hpp"
+
+namespace sr {
+
+void RegisterRenderModule() {}
+
+} // namespace sr

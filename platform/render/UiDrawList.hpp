@@ -1,0 +1,46 @@
+// UiDrawList: the 2D layer drawn over the 3D scene each frame: triangles in
+// window pixels (origin top left), batched by texture and clip rectangle. The UI
+// (and the ad overlays) fill it in PostLateUpdate; the renderer draws it after
+// the scene and clears it. Headless runs fill it too and nothing draws it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/Math.hpp"
+
+namespace sr {
+
+class Texture;
+
+struct UiVertex {
+    Vec2 position{0.f}; // window pixels
+    Vec2 uv{0.f};
+    Color color{1.f};
+};
+
+struct UiDrawCommand {
+    const Texture* texture = nullptr; // null: white
+    Vec4 clip{0.f, 0.f, 1e9f, 1e9f}; // x, y, width, height in window pixels
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+class UiDrawList : public Subsystem {
+public:
+    std::vector<UiVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<UiDrawCommand> commands;
+
+    // Appends a quad (corners clockwise from top left) to the current batch,
+    // starting a new one when the texture or clip changes.
+    void AddQuad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, const Texture* texture,
+                 const Vec4& clip = Vec4{0.f, 0.f, 1e9f, 1e9f});
+    // Appends triangles (three indices each, into `verts`) to the current batch.
+    void AddTriangles(const std::vector<UiVertex>& verts, const std::vector<uint32_t>& tris,
+                      const Texture* texture, const Vec4& clip = Vec4{0.f, 0.f, 1e9f, 1e9f});
+    void Clear();
+};
+
+} // namespace sr

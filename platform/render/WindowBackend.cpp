@@ -1,0 +1,7 @@
+#include "platform/render/WindowBackend.hpp"
+
+namespace sr {
+
+std::unique_ptr<Backend> CreateWindowBackend() { return nullptr; }
+
+} // namespace sr

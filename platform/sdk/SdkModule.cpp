@@ -1,0 +1,7 @@
+#include "platform/sdk/SdkModule.hpp"
+
+namespace sr {
+
+void RegisterSdkModule() {}
+
+} // namespace sr

@@ -1,0 +1,7 @@
+#include "platform/tween/TweenModule.hpp"
+
+namespace sr {
+
+void RegisterTweenModule() {}
+
+} // namespace sr

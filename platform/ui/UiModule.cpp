@@ -1,0 +1,7 @@
+#include "platform/ui/UiModule.hpp"
+
+namespace sr {
+
+void RegisterUiModule() {}
+
+} // namespace sr

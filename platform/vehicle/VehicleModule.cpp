@@ -1,0 +1,7 @@
+#include "platform/vehicle/VehicleModule.hpp"
+
+namespace sr {
+
+void RegisterVehicleModule() {}
+
+} // namespace sr
