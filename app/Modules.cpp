@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsModule.hpp"
 #include "platform/render/RenderModule.hpp"
 #include "platform/sdk/SdkModule.hpp"
+#include "platform/tween/AnimationModule.hpp"
 #include "platform/tween/TweenModule.hpp"
 #include "platform/ui/UiModule.hpp"
 #include "platform/vehicle/VehicleModule.hpp"
@@ -17,6 +18,7 @@ void RegisterGameModules() {
     RegisterRenderModule();
     RegisterAudioModule();
     RegisterTweenModule();
+    RegisterAnimationModule();
     RegisterUiModule();
     RegisterPhysicsModule();
     RegisterVehicleModule();

@@ -1,0 +1,7 @@
+#include "platform/tween/AnimationModule.hpp"
+
+namespace sr {
+
+void RegisterAnimationModule() {}
+
+} // namespace sr
