@@ -45,6 +45,7 @@ bool Game::Boot() {
     }
     options_.dataDir = dataDir;
     Log::OpenFile(dataDir + "/game.log");
+    Application::ResetState();
     Application::SetPersistentDataPath(dataDir);
     Application::SetHeadless(options_.headless);
     Application::SetInternetReachable(!options_.offline);
@@ -122,15 +123,17 @@ int Game::Run() {
     return 0;
 }
 
-void Game::Shutdown() {
+void Game::Shutdown(bool graceful) {
     if (shutDown_ || !engine_) return;
     shutDown_ = true;
-    engine_->SendApplicationQuit();
-    PlayerPrefs::Save();
+    if (graceful) {
+        engine_->SendApplicationQuit();
+        PlayerPrefs::Save();
+    }
     script_.reset();
     engine_.reset();
     backend_.reset();
-    PlayerPrefs::Close();
+    PlayerPrefs::Close(graceful);
     Log::CloseFile();
 }
 

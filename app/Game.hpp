@@ -47,7 +47,9 @@ public:
     // One frame: events, the engine's frame, rendering.
     void Step();
     bool ShouldQuit() const;
-    void Shutdown();
+    // Ends the run. graceful: quit events and a final save, as on a normal exit;
+    // otherwise neither, as when the process is killed.
+    void Shutdown(bool graceful = true);
 
     Engine& engine() { return *engine_; }
     const GameOptions& options() const { return options_; }

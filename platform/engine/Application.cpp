@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Log.hpp"
+#include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/Time.hpp"
 
 namespace sr {
@@ -126,6 +127,9 @@ void Application::NotifyPause(bool paused) {
     if (S().paused == paused) return;
     S().paused = paused;
     if (Engine* e = Engine::Current()) e->SendApplicationPause(paused);
+    // What the game wrote on pause or resume reaches the disk now: a phone may
+    // kill a paused app without another word.
+    PlayerPrefs::Save();
 }
 
 void Application::NotifyFocus(bool focused) {
@@ -136,6 +140,13 @@ void Application::NotifyFocus(bool focused) {
 
 void Application::Quit() {
     if (Engine* e = Engine::Current()) e->RequestQuit();
+}
+
+void Application::ResetState() {
+    S().paused = false;
+    S().focused = true;
+    S().urls.clear();
+    S().clockPinned = false;
 }
 
 bool Application::isHeadless() { return S().headless; }

@@ -45,6 +45,8 @@ public:
     static void NotifyFocus(bool focused);
 
     static void Quit();            // the loop ends after this frame (quit event sent)
+    // Back to a fresh start: focused, not paused, no links opened. The app's boot.
+    static void ResetState();
     static bool isHeadless();
     static void SetHeadless(bool headless);
 

@@ -69,6 +69,17 @@ void Engine::Frame(float realDt) {
     t.frameCount += 1;
     t.unscaledDeltaTime = realDt;
     t.unscaledTime += realDt;
+    if (suspended_) {
+        t.deltaTime = 0.f;
+        for (Subsystem* s : ordered_) {
+            if (s->RunsWhileSuspended()) s->EarlyUpdate();
+        }
+        for (Subsystem* s : ordered_) {
+            if (s->RunsWhileSuspended()) s->PostLateUpdate();
+        }
+        EndOfFrame();
+        return;
+    }
     const float dt = std::min(realDt, t.maximumDeltaTime) * t.timeScale;
     t.deltaTime = dt;
     t.time += dt;

@@ -38,6 +38,9 @@ public:
     virtual void PostUpdate(float /*dt*/) {}
     virtual void PostLateUpdate() {}
     virtual void Render() {}
+    // Whether EarlyUpdate and PostLateUpdate still run while the game is
+    // suspended (a full-screen ad's overlay does).
+    virtual bool RunsWhileSuspended() const { return false; }
     // The active scene is about to be torn down.
     virtual void OnSceneUnload() {}
     virtual void OnSceneLoaded() {}
@@ -87,6 +90,12 @@ public:
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();
+
+    // Suspends the game, as a phone does under a full-screen ad: frames then only
+    // advance the loop's clock and run the subsystems that run while suspended
+    // (and rendering); no game time passes and no component step runs.
+    void SetSuspended(bool suspended) { suspended_ = suspended; }
+    bool suspended() const { return suspended_; }
 
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -160,6 +169,7 @@ private:
     int scenesLoaded_ = 0;
     double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;
+    bool suspended_ = false;
 };
 
 } // namespace sr
