@@ -1,5 +1,8 @@
 #include "app/Modules.hpp"
 
+#include "core/CoreModule.hpp"
+#include "results/ResultsModule.hpp"
+#include "services/ServicesModule.hpp"
 #include "platform/audio/AudioModule.hpp"
 #include "platform/physics/PhysicsModule.hpp"
 #include "platform/render/RenderModule.hpp"
@@ -23,6 +26,10 @@ void RegisterGameModules() {
     RegisterPhysicsModule();
     RegisterVehicleModule();
     RegisterSdkModule();
+    // The game, after the platform it stands on.
+    RegisterCoreModule();
+    RegisterServicesModule();
+    RegisterResultsModule();
 }
 
 } // namespace sr

@@ -71,10 +71,10 @@ void Engine::Frame(float realDt) {
     t.unscaledTime += realDt;
     if (suspended_) {
         t.deltaTime = 0.f;
-        for (Subsystem* s : ordered_) {
+        for (Subsystem* s : Systems()) {
             if (s->RunsWhileSuspended()) s->EarlyUpdate();
         }
-        for (Subsystem* s : ordered_) {
+        for (Subsystem* s : Systems()) {
             if (s->RunsWhileSuspended()) s->PostLateUpdate();
         }
         EndOfFrame();
@@ -84,7 +84,7 @@ void Engine::Frame(float realDt) {
     t.deltaTime = dt;
     t.time += dt;
 
-    for (Subsystem* s : ordered_) s->EarlyUpdate();
+    for (Subsystem* s : Systems()) s->EarlyUpdate();
     RunPendingStarts();
 
     fixedAccumulator_ += dt;
@@ -92,7 +92,7 @@ void Engine::Frame(float realDt) {
         fixedAccumulator_ -= double(t.fixedDeltaTime);
         t.inFixedStep = true;
         ForEachLive([](Component* c) { c->FixedUpdate(); });
-        for (Subsystem* s : ordered_) s->FixedStep(t.fixedDeltaTime);
+        for (Subsystem* s : Systems()) s->FixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
     }
 
@@ -101,15 +101,21 @@ void Engine::Frame(float realDt) {
     RunPendingStarts();
 
     ForEachLive([](Component* c) { c->Update(); });
-    for (Subsystem* s : ordered_) s->PostUpdate(dt);
+    for (Subsystem* s : Systems()) s->PostUpdate(dt);
     ForEachLive([](Component* c) { c->LateUpdate(); });
-    for (Subsystem* s : ordered_) s->PostLateUpdate();
+    for (Subsystem* s : Systems()) s->PostLateUpdate();
 
     EndOfFrame();
 }
 
+std::vector<Subsystem*> Engine::Systems() const {
+    // A copy: a subsystem made during a pass (the first sound a click plays)
+    // joins from the next pass on.
+    return ordered_;
+}
+
 void Engine::Render() {
-    for (Subsystem* s : ordered_) s->Render();
+    for (Subsystem* s : Systems()) s->Render();
 }
 
 void Engine::RunPendingStarts() {
@@ -441,7 +447,7 @@ bool Engine::LoadSceneNow(int buildIndex) {
 }
 
 void Engine::UnloadActiveScene() {
-    for (Subsystem* s : ordered_) s->OnSceneUnload();
+    for (Subsystem* s : Systems()) s->OnSceneUnload();
     for (auto& r : active_->roots_) ScheduleDestroy(r.get(), 0.f);
     ReapDestroyed();
     std::erase_if(timers_, [](const Timer& t) { return !t.target.Get() && !t.destroy.Get(); });
@@ -503,20 +509,31 @@ bool Engine::LoadSceneFromFile(const std::string& sceneName, int buildIndex) {
     for (auto& h : order) {
         if (Component* c = h.Get()) RunEnable(c);
     }
-    for (Subsystem* s : ordered_) s->OnSceneLoaded();
+    for (Subsystem* s : Systems()) s->OnSceneLoaded();
+    Log::Info("scene " + std::to_string(buildIndex) + " " + sceneName + " loaded");
     return true;
 }
 
 // ------------------------------------------------------------------ application
 
+template <class Fn>
+void Engine::ForEachEnabled(Fn&& fn) {
+    // Application events reach every shown component, started or not.
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && !c->IsDestroying()) fn(c);
+    }
+}
+
 void Engine::SendApplicationPause(bool paused) {
-    ForEachLive([&](Component* c) { c->OnApplicationPause(paused); });
+    ForEachEnabled([&](Component* c) { c->OnApplicationPause(paused); });
 }
 void Engine::SendApplicationFocus(bool focused) {
-    ForEachLive([&](Component* c) { c->OnApplicationFocus(focused); });
+    ForEachEnabled([&](Component* c) { c->OnApplicationFocus(focused); });
 }
 void Engine::SendApplicationQuit() {
-    ForEachLive([](Component* c) { c->OnApplicationQuit(); });
+    ForEachEnabled([](Component* c) { c->OnApplicationQuit(); });
 }
 
 size_t Engine::liveComponentCount() const { return live_.size() - liveHoles_; }

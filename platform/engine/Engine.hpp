@@ -131,6 +131,7 @@ public:
 
 private:
     void AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> system);
+    std::vector<Subsystem*> Systems() const;
     void RunPendingStarts();
     void RunTimers();
     void RunRoutines();
@@ -142,6 +143,8 @@ private:
     void UnloadActiveScene();
     template <class Fn>
     void ForEachLive(Fn&& fn);
+    template <class Fn>
+    void ForEachEnabled(Fn&& fn);
 
     struct RoutineEntry {
         RoutineId id;

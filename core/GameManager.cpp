@@ -1,0 +1,225 @@
+#include "core/GameManager.hpp"
+
+#include "core/Constants.hpp"
+#include "core/DB.hpp"
+#include "core/GameConfig.hpp"
+#include "core/SoundsManager.hpp"
+#include "core/Toolbox.hpp"
+#include "platform/engine/Application.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/engine/Prefabs.hpp"
+#include "platform/engine/Scene.hpp"
+#include "results/MessageListner.hpp"
+#include "results/WaitingListener.hpp"
+#include "services/AdsManagerWrapper.hpp"
+
+SR_DEFINE_CLASS(GameManager)
+
+void GameManager::Describe(sr::ClassBuilder<GameManager>& c) {
+    c.Op("delay", &GameManager::delay);
+    c.Op("delay2", &GameManager::delay2);
+    c.Op("ShowAd", &GameManager::ShowAd);
+    c.Op("Load_MenuScene", &GameManager::Load_MenuScene);
+    c.Op("InstantiateUI_PrivacyPolicy", &GameManager::InstantiateUI_PrivacyPolicy);
+    c.Op("UpdateCoinsTxtHandling", &GameManager::UpdateCoinsTxtHandling);
+}
+
+void GameManager::Awake() { sr::Screen::SetSleepTimeout(sr::Screen::kNeverSleep); }
+
+void GameManager::Start() {
+    activeUiObjects.clear();
+    ++listVersion_;
+    if (Toolbox::DB()->Prefs().firstRun) {
+        Invoke("delay", 0.1f);
+    } else {
+        AdsManagerWrapper::Instance().Initialize();
+        Invoke("delay2", 15.f);
+    }
+}
+
+void GameManager::delay() { InstantiateUI_PrivacyPolicy(); }
+
+void GameManager::delay2() {
+    Analytics::LogEvent("UserInSplashScene");
+    CR_LoadScene(Constants::sceneIndex_Menu, true, 0.f);
+}
+
+void GameManager::LateUpdate() {
+    // The small banner goes up once, the first frame after it has loaded.
+    AdsManagerWrapper& ads = AdsManagerWrapper::Instance();
+    if (ads.smallBannerLoaded && !ads.SmallBannerDisplayed) {
+        ads.SmallBannerDisplayed = true;
+        ads.ShowSmallBanner();
+    }
+}
+
+void GameManager::OnApplicationFocus(bool focused) {
+    if (!focused) sr::Log::Info("Out of fucus");
+}
+
+// ---------------------------------------------------------------- scenes
+
+void GameManager::CR_LoadScene(int _sceneIndex, bool, float) {
+    InstantiateUI_Loading();
+    sr::SceneManager::LoadScene(_sceneIndex);
+}
+
+void GameManager::CR_LoadScene1(int _sceneIndex, bool _showLoading, float duration) {
+    CR_LoadScene(_sceneIndex, _showLoading, duration);
+}
+
+void GameManager::LoadLevel(int _index, bool) { CR_LoadScene(_index, false, 0.f); }
+void GameManager::Load_MenuScene(bool) { CR_LoadScene(Constants::sceneIndex_Menu, false, 0.f); }
+void GameManager::Load_GameScene(bool, int _gameSceneIndex, float delay) {
+    CR_LoadScene1(_gameSceneIndex, false, delay);
+}
+
+// ---------------------------------------------------------------- screens
+
+sr::GameObject* GameManager::Create(const char* uiName) {
+    return sr::Instantiate(std::string(Constants::folderPath_UI) + uiName);
+}
+
+sr::GameObject* GameManager::InstantiateUI_Loading() { return Create(Constants::uiName_Loading); }
+sr::GameObject* GameManager::InstantiateUI_FakeLoading() { return Create(Constants::uiName_FakeLoading); }
+void GameManager::InstantiateUI_PrivacyPolicy() { Create(Constants::uiName_PrivacyPolicy); }
+void GameManager::Instantiate_DailyReward() { Create(Constants::uiName_DailyReward); }
+void GameManager::InstantiateUI_Shop() { Create(Constants::uiName_Store); }
+void GameManager::InstantiateUI_Settings() { Create(Constants::uiName_Settings); }
+void GameManager::InstantiateUI_Quit() { Create(Constants::uiName_Quit); }
+void GameManager::InstantiateUI_Pause() { Create(Constants::uiName_Pause); }
+void GameManager::InstantiateUI_LevelComplete() { Create(Constants::uiName_LevelComplete); }
+void GameManager::InstantiateUI_LevelFail() { Create(Constants::uiName_LevelFail); }
+
+void GameManager::InstantiateUI_YouFail() {
+    Create(Constants::uiName_YouFail);
+    Invoke("ShowAd", 3.f);
+}
+
+void GameManager::Instantiate_YouWon() { Create(Constants::YouWon); }
+void GameManager::InstantiateUI_Revive() { Create(Constants::uiName_Revive); }
+void GameManager::InstantiateUI_OutOfTime() { Create(Constants::uiName_OutOfTime); }
+void GameManager::InstantiateUI_Blink() { Create(Constants::uiName_Blink); }
+void GameManager::Instantiate_Sure() { Create(Constants::uiName_Sure); }
+
+void GameManager::Instantiate_Waiting(const std::string& _str, const std::string& _heading) {
+    if (sr::GameObject* o = Create(Constants::uiName_Waiting)) {
+        if (auto* w = o->GetComponentInChildren<WaitingListener>(true)) w->UpdateTxt(_str, _heading);
+    }
+}
+
+namespace {
+template <class Listener>
+void FillMessage(sr::GameObject* o, const std::string& text, const std::string& heading) {
+    if (!o) return;
+    if (auto* m = o->GetComponentInChildren<Listener>(true)) m->UpdateTxt(text, heading);
+}
+} // namespace
+
+void GameManager::Instantiate_Message(const std::string& _str, const std::string& _heading) {
+    FillMessage<MessageListner>(Create(Constants::uiName_Message), _str, _heading);
+}
+void GameManager::Instantiate_Message2(const std::string& _str, const std::string& _heading) {
+    FillMessage<MessageListner>(Create(Constants::uiName_Message2), _str, _heading);
+}
+void GameManager::Instantiate_ModeLockedMessage(const std::string& _str, const std::string& _heading) {
+    FillMessage<MessageListner>(Create(Constants::uiName_ModeLockedMessage), _str, _heading);
+}
+void GameManager::Instantiate_MessageTryCar(const std::string& _str, const std::string& _heading) {
+    FillMessage<MessageTryCarListner>(Create(Constants::uiName_MessageTryCar), _str, _heading);
+}
+void GameManager::Instantiate_SufficientMessage(const std::string& _str, const std::string& _heading) {
+    FillMessage<MessageListner>(Create(Constants::uiName_SufficientMessage), _str, _heading);
+}
+
+void GameManager::Instantiate_UnlockCarMsg(int _val) {
+    if (sr::GameObject* o = Create(Constants::uiName_UnlockCarMsg)) {
+        if (auto* u = o->GetComponentInChildren<UnlockMsgListner>(true)) u->EnableProduct(_val);
+    }
+}
+
+void GameManager::Instantiate_CoinEffect() {
+    Create(Constants::uiCoinEffect);
+    if (SoundsManager* s = Toolbox::Soundmanager()) s->PlaySound(s->coinEffect);
+}
+
+void GameManager::InstantiateUI_Main() { Create(Constants::uiName_Main); }
+void GameManager::InstantiateUI_HUD() { Create(Constants::uiName_HUD); }
+void GameManager::InstantiateUI_LanguagePanel() { Create(Constants::uiName_LanguagePanel); }
+void GameManager::InstantiateUI_ModeSelection() { Create(Constants::uiName_ModeSelection); }
+void GameManager::InstantiateUI_RampMissionLevelSelection() { Create(Constants::uiName_RampMissionLevelSelection); }
+void GameManager::InstantiateUI_VehicleSelection() { Create(Constants::uiName_VehicleSelection); }
+void GameManager::InstantiateUI_RateUs() { Create(Constants::uiName_RateUs); }
+
+void GameManager::Instantiate_LowCoinUnlockCar(int _val) {
+    // The low-coins screen takes its vehicle through its "SetVehicleIndex" operation.
+    if (sr::GameObject* o = Create(Constants::uiName_LowCoinVehicleBuy)) o->BroadcastMessage("SetVehicleIndex", _val);
+}
+
+// ---------------------------------------------------------------- shown screens
+
+void GameManager::Add_ActiveUI(sr::GameObject* _obj) {
+    activeUiObjects.emplace_back(_obj);
+    ++listVersion_;
+}
+
+void GameManager::Remove_ActiveUI(sr::GameObject* _obj) {
+    for (auto it = activeUiObjects.begin(); it != activeUiObjects.end(); ++it) {
+        if (it->Is(_obj)) {
+            activeUiObjects.erase(it);
+            ++listVersion_;
+            return;
+        }
+    }
+}
+
+void GameManager::UpdateCoinsTxtHandling() {
+    // A screen whose handler opens or closes screens changes the list under us:
+    // the refresh ends there, as does one that meets a screen already gone.
+    const uint64_t version = listVersion_;
+    for (size_t i = 0; i < activeUiObjects.size(); ++i) {
+        sr::GameObject* o = activeUiObjects[i].Get();
+        if (!o) return;
+        o->SendMessage("UpdateTxts", {}, false);
+        if (listVersion_ != version) return;
+    }
+}
+
+// ---------------------------------------------------------------- answers
+
+std::string GameManager::Get_CurGameModeName() const {
+    switch (Toolbox::DB()->Prefs().lastSelectedGameMode) {
+    case 0: return Constants::gameModeName_Mode1;
+    case 1: return Constants::gameModeName_Mode2;
+    default: return Constants::gameModeName_Mode3;
+    }
+}
+
+std::string GameManager::Get_RateUsLink() const { return Constants::link_StoreInitial() + sr::Application::identifier(); }
+
+void GameManager::ShowAd() { AdsManagerWrapper::Instance().ShowInterstitial(); }
+
+// ---------------------------------------------------------------- diagnostics
+
+namespace {
+std::string Underscored(std::string s) {
+    for (char& c : s) {
+        if (c == ' ') c = '_';
+    }
+    return s;
+}
+} // namespace
+
+void GameManager::Log(const std::string& str) { sr::Log::Info("<color=green> LOG -> </color>" + str); }
+void GameManager::Log_Analytic(const std::string& str) { sr::Log::Info("Analytic | " + str); }
+
+void GameManager::FBAnalytic_EventLevel_Started(const std::string& Mode, const std::string& level) {
+    Log_Analytic("Level_started_Mode_" + Underscored(Mode) + "_Level_" + level);
+}
+void GameManager::FBAnalytic_EventLevel_Complete(const std::string& Mode, const std::string& level) {
+    Log_Analytic("Level_complete_Mode_" + Underscored(Mode) + "_Level_" + level);
+}
+void GameManager::FBAnalytic_EventLevel_Fail(const std::string& Mode, const std::string& level) {
+    Log_Analytic("Level_Fail_Mode_" + Underscored(Mode) + "_Level_" + level);
+}
+void GameManager::FBAnalytic_EventDesign(const std::string& eventName) { Log_Analytic(Underscored(eventName)); }

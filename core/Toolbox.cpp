@@ -1,0 +1,50 @@
+#include "core/Toolbox.hpp"
+
+#include "core/DB.hpp"
+#include "core/GameManager.hpp"
+#include "core/SoundsManager.hpp"
+#include "platform/engine/GameObject.hpp"
+#include "services/AdIconHandler.hpp"
+
+SR_DEFINE_CLASS(Toolbox)
+
+namespace {
+
+struct Slots {
+    sr::Handle<::GameManager> gameManager;
+    sr::Handle<::SoundsManager> soundManager;
+    sr::Handle<::DB> db;
+    sr::Handle<::AdIconHandler> adIconHandler;
+    sr::Handle<sr::Component> gameplayController;
+    sr::Handle<sr::Component> hudListner;
+};
+
+Slots& S() {
+    static Slots slots;
+    return slots;
+}
+
+} // namespace
+
+::GameManager* Toolbox::GameManager() { return S().gameManager.Get(); }
+::SoundsManager* Toolbox::Soundmanager() { return S().soundManager.Get(); }
+::DB* Toolbox::DB() { return S().db.Get(); }
+::AdIconHandler* Toolbox::AdIconHandler() { return S().adIconHandler.Get(); }
+::GameplayController* Toolbox::GameplayController() {
+    return reinterpret_cast<::GameplayController*>(S().gameplayController.Get());
+}
+::HUDListner* Toolbox::HUDListner() { return reinterpret_cast<::HUDListner*>(S().hudListner.Get()); }
+
+void Toolbox::Set_GameplayScript(::GameplayController* _game) {
+    S().gameplayController.Reset(reinterpret_cast<sr::Component*>(_game));
+}
+void Toolbox::Set_HUD(::HUDListner* _hud) { S().hudListner.Reset(reinterpret_cast<sr::Component*>(_hud)); }
+
+void Toolbox::Awake() {
+    sr::GameObject& o = gameObject();
+    S().gameManager = o.GetComponent<::GameManager>();
+    S().soundManager = o.GetComponent<::SoundsManager>();
+    S().db = o.GetComponent<::DB>();
+    S().adIconHandler = o.GetComponent<::AdIconHandler>();
+    sr::DontDestroyOnLoad(&o);
+}

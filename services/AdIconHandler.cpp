@@ -1,0 +1,3 @@
+#include "services/AdIconHandler.hpp"
+
+SR_DEFINE_CLASS(AdIconHandler)

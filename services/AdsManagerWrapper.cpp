@@ -1,0 +1,6 @@
+#include "services/AdsManagerWrapper.hpp"
+
+AdsManagerWrapper& AdsManagerWrapper::Instance() {
+    static AdsManagerWrapper instance;
+    return instance;
+}

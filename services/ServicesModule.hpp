@@ -1,0 +1,4 @@
+// The services folder's classes: ads, consent, promotion.
+#pragma once
+
+void RegisterServicesModule();
