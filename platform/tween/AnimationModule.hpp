@@ -1,4 +1,6 @@
-// The animation classes: keyframed animators, timeline players.
+// The animation classes: keyframed clips and the Animator that plays them,
+// timelines and the PlayableDirector that plays those. AnimationSystem
+// (AnimationSystem.hpp) steps both each frame.
 #pragma once
 
 namespace sr {

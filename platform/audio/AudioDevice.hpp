@@ -1,0 +1,56 @@
+// AudioDevice: what AudioSystem plays sounds through. Two of them:
+//   NullAudioDevice  headless runs and machines without sound: no device is
+//                    opened; a voice "plays" for its clip's length of loop time
+//                    (forever when looping), advanced by AudioSystem each frame.
+//   MixerAudioDevice (MixerAudioDevice.hpp) SDL_mixer, window builds only.
+// Voices are device-chosen numbers; a finished voice's number is never reused.
+// Volumes arrive already multiplied out (master x source x one-shot scale) and
+// clamped to 0..1. Only AudioSystem talks to a device.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace sr {
+
+class AudioClip;
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual const char* name() const = 0;
+    // Starts the clip; returns a voice number, or 0 when it cannot play.
+    virtual uint32_t Start(const AudioClip& clip, float volume, bool loop) = 0;
+    virtual void Stop(uint32_t voice) = 0;
+    virtual void SetVolume(uint32_t voice, float volume) = 0;
+    virtual void SetPaused(uint32_t voice, bool paused) = 0;
+    // True once the voice has played to its end (or was cut off).
+    virtual bool Finished(uint32_t voice) = 0;
+    // Loop time that passed since the last call (seconds, real time).
+    virtual void Advance(double /*seconds*/) {}
+    // Decodes the clip ahead of its first play, where decoding is a thing.
+    virtual void Preload(const AudioClip& /*clip*/) {}
+};
+
+class NullAudioDevice : public AudioDevice {
+public:
+    const char* name() const override { return "null"; }
+    uint32_t Start(const AudioClip& clip, float volume, bool loop) override;
+    void Stop(uint32_t voice) override { voices_.erase(voice); }
+    void SetVolume(uint32_t, float) override {}
+    void SetPaused(uint32_t voice, bool paused) override;
+    bool Finished(uint32_t voice) override;
+    void Advance(double seconds) override;
+
+private:
+    struct Voice {
+        double length = 0.0;
+        double elapsed = 0.0;
+        bool loop = false;
+        bool paused = false;
+    };
+    std::unordered_map<uint32_t, Voice> voices_;
+    uint32_t next_ = 1;
+};
+
+} // namespace sr

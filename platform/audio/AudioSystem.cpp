@@ -1,0 +1,205 @@
+#include "platform/audio/AudioSystem.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioDevice.hpp"
+#include "platform/audio/AudioListener.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/audio/MixerAudioDevice.hpp"
+#include "platform/engine/Application.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/engine/Time.hpp"
+
+namespace sr {
+namespace {
+constexpr size_t kMaxRecords = 4096;
+} // namespace
+
+// ------------------------------------------------------------ the null device
+
+uint32_t NullAudioDevice::Start(const AudioClip& clip, float, bool loop) {
+    const uint32_t id = next_++;
+    Voice v;
+    v.length = double(clip.length);
+    v.loop = loop;
+    voices_[id] = v;
+    return id;
+}
+
+void NullAudioDevice::SetPaused(uint32_t voice, bool paused) {
+    if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = paused;
+}
+
+bool NullAudioDevice::Finished(uint32_t voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return true;
+    const Voice& v = it->second;
+    // A clip of length L started at frame 0 is heard through the frames that
+    // cover L seconds; the tolerance keeps 6 frames of 1/60 s at 0.1 s.
+    return !v.loop && v.elapsed + 1e-6 >= v.length;
+}
+
+void NullAudioDevice::Advance(double seconds) {
+    for (auto& [id, v] : voices_) {
+        if (!v.paused) v.elapsed += seconds;
+    }
+}
+
+// ------------------------------------------------------------- the system
+
+AudioSystem::AudioSystem() {
+    if (!Application::isHeadless()) device_ = MixerAudioDevice::Open();
+    if (!device_) device_ = std::make_unique<NullAudioDevice>();
+}
+
+AudioSystem::~AudioSystem() {
+    voices_.clear();
+    device_.reset();
+    AudioListener::ResetMaster();
+}
+
+AudioSystem& AudioSystem::Get() { return Engine::Get().GetSubsystem<AudioSystem>(); }
+
+const char* AudioSystem::deviceName() const { return device_->name(); }
+
+void AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
+    if (!device) return;
+    for (const Voice& v : voices_) device_->Stop(v.deviceVoice);
+    voices_.clear();
+    device_ = std::move(device);
+}
+
+float AudioSystem::VolumeOf(const Voice& v) const {
+    const AudioSource* s = v.source.Get();
+    if (!s || s->mute) return 0.f;
+    const float volume = AudioListener::volume() * s->volume() * v.scale;
+    return std::clamp(volume, 0.f, 1.f);
+}
+
+void AudioSystem::Sync() {
+    Engine* engine = Engine::Current();
+    held_ = AudioListener::pause() || Application::isPaused() || (engine && engine->suspended());
+    for (size_t i = 0; i < voices_.size();) {
+        Voice& v = voices_[i];
+        const AudioSource* s = v.source.Get();
+        if (!s || s->IsDestroying()) {
+            device_->Stop(v.deviceVoice);
+            voices_.erase(voices_.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        const bool paused = held_ || v.sourcePaused;
+        if (paused != v.devicePaused) {
+            device_->SetPaused(v.deviceVoice, paused);
+            v.devicePaused = paused;
+        }
+        const float volume = VolumeOf(v);
+        if (std::fabs(volume - v.deviceVolume) > 1e-4f) {
+            device_->SetVolume(v.deviceVoice, volume);
+            v.deviceVolume = volume;
+        }
+        ++i;
+    }
+}
+
+void AudioSystem::EarlyUpdate() {
+    Sync();
+    device_->Advance(double(Time::unscaledDeltaTime()));
+    std::erase_if(voices_, [&](const Voice& v) { return device_->Finished(v.deviceVoice); });
+}
+
+void AudioSystem::PostLateUpdate() { Sync(); }
+
+uint32_t AudioSystem::Start(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float scale, bool oneShot,
+                            bool loop) {
+    if (!clip) return 0;
+    Voice v;
+    v.id = nextVoice_++;
+    v.source = Handle<AudioSource>(&source);
+    v.clip = clip;
+    v.scale = scale;
+    const float volume = VolumeOf(v);
+    v.deviceVoice = device_->Start(*clip, volume, loop);
+    if (v.deviceVoice == 0) return 0;
+    v.deviceVolume = volume;
+    if (held_) {
+        device_->SetPaused(v.deviceVoice, true);
+        v.devicePaused = true;
+    }
+    Record(oneShot ? AudioRecordKind::OneShot : AudioRecordKind::Play, clip->path, volume, loop, source);
+    voices_.push_back(std::move(v));
+    return voices_.back().id;
+}
+
+void AudioSystem::StopVoice(uint32_t voice) {
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        if (voices_[i].id != voice) continue;
+        device_->Stop(voices_[i].deviceVoice);
+        voices_.erase(voices_.begin() + std::ptrdiff_t(i));
+        return;
+    }
+}
+
+void AudioSystem::StopSource(const AudioSource& source, bool record) {
+    std::erase_if(voices_, [&](const Voice& v) {
+        if (!v.source.Is(&source)) return false;
+        device_->Stop(v.deviceVoice);
+        return true;
+    });
+    if (record) Record(AudioRecordKind::Stop, "", 0.f, false, source);
+}
+
+void AudioSystem::PauseSource(const AudioSource& source, bool paused) {
+    for (Voice& v : voices_) {
+        if (v.source.Is(&source)) v.sourcePaused = paused;
+    }
+    Sync();
+}
+
+bool AudioSystem::IsVoicePlaying(uint32_t voice) const {
+    for (const Voice& v : voices_) {
+        if (v.id == voice) return !v.sourcePaused && !device_->Finished(v.deviceVoice);
+    }
+    return false;
+}
+
+bool AudioSystem::IsSourcePlaying(const AudioSource& source) const {
+    for (const Voice& v : voices_) {
+        if (v.source.Is(&source) && !v.sourcePaused && !device_->Finished(v.deviceVoice)) return true;
+    }
+    return false;
+}
+
+int AudioSystem::VoiceCount(const AudioSource& source) const {
+    int n = 0;
+    for (const Voice& v : voices_) {
+        if (v.source.Is(&source) && !device_->Finished(v.deviceVoice)) ++n;
+    }
+    return n;
+}
+
+void AudioSystem::Preload(const AudioClip& clip) { device_->Preload(clip); }
+
+void AudioSystem::Record(AudioRecordKind kind, const std::string& clip, float volume, bool loop,
+                         const AudioSource& source) {
+    AudioRecord r;
+    r.kind = kind;
+    r.clip = clip;
+    r.volume = volume;
+    r.loop = loop;
+    r.time = Time::realtimeSinceStartup();
+    r.source = source.gameObject().name;
+    records_.push_back(std::move(r));
+    if (records_.size() > kMaxRecords) records_.pop_front();
+}
+
+int AudioSystem::CountRecords(AudioRecordKind kind, const std::string& clip) const {
+    int n = 0;
+    for (const AudioRecord& r : records_) {
+        if (r.kind == kind && r.clip == clip) ++n;
+    }
+    return n;
+}
+
+} // namespace sr

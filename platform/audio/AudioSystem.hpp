@@ -1,0 +1,103 @@
+// AudioSystem: the sound of the running game. The engine subsystem that owns the
+// sound device and every voice playing on it; AudioSource asks it to play, stop
+// and pause, and it keeps each voice's volume and pause state in step with its
+// source, the master volume (AudioListener) and the application:
+//   - while the application is paused (sent to the background, minimised) or
+//     suspended under a full-screen ad, or AudioListener::pause() is set, every
+//     voice is held and picks up where it was on resume;
+//   - volume changes of a source or of the master reach sounds already playing,
+//     at the end of the frame they were made in.
+// The device is chosen once, when the system is first used: no device at all
+// when the application runs headless (the null device), SDL_mixer otherwise,
+// falling back to the null device with one log line when no sound device opens.
+// Every play, one-shot and stop is written to a record list that tests read (the
+// last 4096 are kept).
+// Not for: positional sound, pitch, effects (the game needs none).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.hpp"
+
+namespace sr {
+
+class AudioClip;
+class AudioDevice;
+class AudioSource;
+
+enum class AudioRecordKind { Play, OneShot, Stop };
+
+// One line of the record list.
+struct AudioRecord {
+    AudioRecordKind kind = AudioRecordKind::Play;
+    std::string clip;      // the clip's resource path ("Audio/coin"); "" for a stop
+    float volume = 0.f;    // master x source x one-shot scale (x 0 when muted), at the moment it started
+    bool loop = false;
+    double time = 0.0;     // Time::realtimeSinceStartup() when it happened
+    std::string source;    // name of the source's object
+};
+
+class AudioSystem : public Subsystem {
+public:
+    AudioSystem();
+    ~AudioSystem() override;
+
+    // The running engine's audio system (created on first use).
+    static AudioSystem& Get();
+
+    int Order() const override { return 50; }
+    bool RunsWhileSuspended() const override { return true; }
+    void EarlyUpdate() override;
+    void PostLateUpdate() override;
+
+    // Used by AudioSource. Start returns a voice id, 0 when nothing plays.
+    uint32_t Start(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float scale, bool oneShot,
+                   bool loop);
+    void StopVoice(uint32_t voice);
+    // Stops every voice of the source; `record` writes a Stop line.
+    void StopSource(const AudioSource& source, bool record);
+    void PauseSource(const AudioSource& source, bool paused);
+    bool IsVoicePlaying(uint32_t voice) const; // started, not ended, not paused by its source
+    bool IsSourcePlaying(const AudioSource& source) const;
+    int VoiceCount(const AudioSource& source) const;
+    void Preload(const AudioClip& clip);
+
+    const std::deque<AudioRecord>& records() const { return records_; }
+    void ClearRecords() { records_.clear(); }
+    // How many records of this kind name this clip.
+    int CountRecords(AudioRecordKind kind, const std::string& clip) const;
+    // Voices playing now, over all sources.
+    int activeVoices() const { return int(voices_.size()); }
+    const char* deviceName() const;
+    // Puts another device in place of the chosen one (tests watch what reaches
+    // a device this way). Every voice stops first.
+    void UseDevice(std::unique_ptr<AudioDevice> device);
+    bool held() const { return held_; }
+
+private:
+    struct Voice {
+        uint32_t id = 0;
+        uint32_t deviceVoice = 0;
+        Handle<AudioSource> source;
+        std::shared_ptr<AudioClip> clip;
+        float scale = 1.f;
+        bool sourcePaused = false;
+        bool devicePaused = false;
+        float deviceVolume = -1.f;
+    };
+    float VolumeOf(const Voice& v) const;
+    void Sync();
+    void Record(AudioRecordKind kind, const std::string& clip, float volume, bool loop, const AudioSource& source);
+
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<Voice> voices_;
+    std::deque<AudioRecord> records_;
+    uint32_t nextVoice_ = 1;
+    bool held_ = false;
+};
+
+} // namespace sr
