@@ -1,0 +1,164 @@
+// The analytics SDK and the engine sink: one JSON line per event in
+// <data dir>/analytics.jsonl, and the ready notification.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "platform/sdk/AnalyticsFile.hpp"
+#include "platform/sdk/EngineAnalytics.hpp"
+#include "platform/sdk/LocalAnalytics.hpp"
+#include "tests/sdk/SdkTestSupport.hpp"
+
+namespace sr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string NewTempDir() {
+    static int counter = 0;
+    const fs::path dir =
+        fs::temp_directory_path() / ("skyramps-sdk-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+std::vector<std::string> ReadLines(const std::string& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+class AnalyticsTest : public SdkTest {
+protected:
+    void SetUp() override {
+        SdkTest::SetUp();
+        dir = NewTempDir();
+        Application::SetPersistentDataPath(dir);
+        AnalyticsFile::ClearCapture();
+    }
+    void TearDown() override {
+        SdkTest::TearDown();
+        AnalyticsFile::Close();
+        Application::SetPersistentDataPath("");
+        fs::remove_all(dir);
+    }
+    std::string File() const { return dir + "/analytics.jsonl"; }
+    std::string dir;
+};
+
+TEST_F(AnalyticsTest, EveryEventIsOneJsonLineOfTheSchemaOnDiskAtOnce) {
+    RunFor(0.25);
+    Sdk::Analytics()->LogEvent("MM_Settings");
+    Sdk::Analytics()->LogEvent("ad_impression", {{"ad_platform", "LocalNet"},
+                                                 {"ad_source", "LocalNet"},
+                                                 {"ad_unit_name", "unit"},
+                                                 {"ad_format", "INTER"},
+                                                 {"value", 0.0042},
+                                                 {"currency", "USD"}});
+    RunFor(0.5);
+    EngineAnalytics::CustomEvent("LevelFail_ZA_VEVIZE_21_Level_Number_3");
+    EngineAnalytics::CustomEvent("Shop", {{"coins", 500}, {"first", true}});
+
+    // Read while the file is still open: each line was flushed as it was written.
+    const std::vector<std::string> lines = ReadLines(File());
+    ASSERT_EQ(lines.size(), 4u);
+    struct Expected {
+        const char* sink;
+        const char* name;
+        double t;
+        std::vector<std::string> paramNames;
+    };
+    const Expected expected[] = {
+        {"sdk", "MM_Settings", 0.25, {}},
+        {"sdk", "ad_impression", 0.25, {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}},
+        {"engine", "LevelFail_ZA_VEVIZE_21_Level_Number_3", 0.75, {}},
+        {"engine", "Shop", 0.75, {"coins", "first"}},
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const auto j = nlohmann::ordered_json::parse(lines[i]); // throws, failing the test, on bad JSON
+        ASSERT_TRUE(j.is_object());
+        std::vector<std::string> keys;
+        for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+        EXPECT_EQ(keys, (std::vector<std::string>{"t", "sink", "name", "params"}));
+        EXPECT_TRUE(j["t"].is_number());
+        EXPECT_NEAR(j["t"].get<double>(), expected[i].t, 0.02);
+        EXPECT_EQ(j["sink"], expected[i].sink);
+        EXPECT_EQ(j["name"], expected[i].name);
+        ASSERT_TRUE(j["params"].is_object());
+        std::vector<std::string> names;
+        for (auto it = j["params"].begin(); it != j["params"].end(); ++it) names.push_back(it.key());
+        EXPECT_EQ(names, expected[i].paramNames); // in the order they were given
+    }
+    const auto impression = nlohmann::json::parse(lines[1]);
+    EXPECT_DOUBLE_EQ(impression["params"]["value"].get<double>(), 0.0042);
+    EXPECT_EQ(impression["params"]["currency"], "USD");
+    const auto shop = nlohmann::json::parse(lines[3]);
+    EXPECT_EQ(shop["params"]["coins"], 500);
+    EXPECT_EQ(shop["params"]["first"], true);
+    EXPECT_EQ(AnalyticsFile::Count("ad_impression", "sdk"), 1);
+    EXPECT_EQ(AnalyticsFile::Count("Shop", "sdk"), 0);
+}
+
+TEST_F(AnalyticsTest, ReadyIsReportedOnTheLoopHalfASecondAfterStartUp) {
+    LocalAnalytics& analytics = LocalAnalytics::Get();
+    int calls = 0;
+    analytics.OnReady([&] { ++calls; });
+    EXPECT_FALSE(analytics.IsReady());
+    RunFor(LocalAnalytics::kReadySeconds - 0.05);
+    EXPECT_FALSE(analytics.IsReady());
+    EXPECT_EQ(calls, 0);
+    RunFor(0.1);
+    EXPECT_TRUE(Sdk::Analytics()->IsReady());
+    EXPECT_EQ(calls, 1);
+    analytics.OnReady([&] { ++calls; }); // already ready: still on the loop, not inside the call
+    EXPECT_EQ(calls, 1);
+    Frames(1);
+    EXPECT_EQ(calls, 2);
+    Frames(10);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(AnalyticsTest, AFreshDataDirectoryGetsItsOwnFile) {
+    Sdk::Analytics()->LogEvent("first");
+    const std::string other = NewTempDir();
+    Application::SetPersistentDataPath(other);
+    Sdk::Analytics()->LogEvent("second");
+    EXPECT_EQ(ReadLines(File()).size(), 1u);
+    const auto lines = ReadLines(other + "/analytics.jsonl");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"second\""), std::string::npos);
+    AnalyticsFile::Close();
+    fs::remove_all(other);
+}
+
+TEST_F(AnalyticsTest, ANewRunAppendsToTheFile) {
+    Sdk::Analytics()->LogEvent("run1");
+    AnalyticsFile::Close();
+    Sdk::Analytics()->LogEvent("run2");
+    EXPECT_EQ(ReadLines(File()).size(), 2u);
+}
+
+TEST(AnalyticsFormatTest, AwkwardNamesAndValuesStillMakeValidJson) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::string line = AnalyticsFile::Format(
+        1.23456, "sdk", "quote\" back\\slash\nnew line \xff bad byte", {{"nan", nan}, {"text", "a\"b"}, {"n", -7}});
+    const auto j = nlohmann::json::parse(line);
+    EXPECT_DOUBLE_EQ(j["t"].get<double>(), 1.235); // to the millisecond
+    EXPECT_TRUE(j["params"]["nan"].is_null());
+    EXPECT_EQ(j["params"]["text"], "a\"b");
+    EXPECT_EQ(j["params"]["n"], -7);
+    EXPECT_EQ(line.find('\n'), std::string::npos); // one line, whatever the name holds
+}
+
+} // namespace sr::test
