@@ -10,6 +10,8 @@
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PointerTarget.hpp"
 #include "platform/engine/Time.hpp"
+#include "platform/sdk/LocalAdNetwork.hpp"
+#include "platform/sdk/LocalConsent.hpp"
 
 namespace sr {
 namespace {
@@ -20,7 +22,8 @@ struct VerbRule {
 };
 constexpr VerbRule kVerbs[] = {{"click", 1}, {"press", 1},    {"release", 1},   {"key", 2},
                                {"pause", 0}, {"resume", 0},   {"focus", 1},     {"online", 1},
-                               {"timescale", 1}, {"dump", 1}, {"quit", 0}};
+                               {"timescale", 1}, {"dump", 1}, {"quit", 0},
+                               {"ad", 1},    {"consent", 1}};
 
 bool IsNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -112,6 +115,12 @@ std::vector<ScriptRunner::Action> ScriptRunner::Parse(const std::string& text, c
             }
         } else if ((a.verb == "focus" || a.verb == "online") && a.args[0] != "0" && a.args[0] != "1") {
             bad("'" + a.verb + "' takes 0 or 1");
+            continue;
+        } else if (a.verb == "ad" && a.args[0] != "close" && a.args[0] != "click") {
+            bad("'ad' takes close or click");
+            continue;
+        } else if (a.verb == "consent" && a.args[0] != "yes" && a.args[0] != "no" && a.args[0] != "dismiss") {
+            bad("'consent' takes yes, no or dismiss");
             continue;
         } else if (a.verb == "timescale" && (!IsNumber(a.args[0], num) || num < 0.0)) {
             bad("timescale takes a number of 0 or more");
@@ -205,6 +214,16 @@ bool ScriptRunner::Run(const Action& a) {
         std::string text = "dump " + a.args[0] + ":\n" + Dump(*o);
         if (!text.empty() && text.back() == '\n') text.pop_back();
         Log::Info(text);
+        return true;
+    }
+    if (v == "ad") {
+        if (a.args[0] == "close") LocalAdNetwork::Get().CloseAd();
+        else LocalAdNetwork::Get().ClickAd();
+        return true;
+    }
+    if (v == "consent") {
+        if (a.args[0] == "dismiss") LocalConsent::Get().DismissConsentForm();
+        else LocalConsent::Get().AnswerConsent(a.args[0] == "yes");
         return true;
     }
     if (v == "quit") {

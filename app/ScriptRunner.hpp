@@ -4,6 +4,7 @@
 //   key NAME down|up                          KeyCode names: W, Space, LeftShift ...
 //   pause | resume | focus 0|1 | online 0|1   application events, network
 //   timescale X | dump PATH | quit
+//   ad close|click | consent yes|no|dismiss   the local ad and consent overlays
 // Blank lines and lines starting with # are skipped; a bad line is reported
 // with its number and skipped.
 #pragma once

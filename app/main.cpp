@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> named = {
         {"ads-fill", "ad fill rate 0-1 for every format"},
         {"ads-latency", "ad load latency in seconds, or MIN-MAX"},
+        {"ads-fail-load", "chance 0-1 that an ad load fails"},
         {"ads-fail-show", "chance 0-1 that showing an ad fails"},
         {"ads-speed", "headless: how much faster ads run"},
         {"consent-geo", "consent geography: eea or other"},
