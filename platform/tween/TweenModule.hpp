@@ -1,4 +1,6 @@
-// The tween and animation layer's classes: tweens, animators, timelines.
+// The tween layer's registration: tweens and delayed calls (Tween.hpp, run by
+// TweenSystem) need no classes registered; the keyframe animation classes of
+// this folder register in AnimationModule.
 #pragma once
 
 namespace sr {

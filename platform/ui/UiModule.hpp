@@ -1,4 +1,7 @@
-// The UI layer's classes: canvas, rect layout, text, image, buttons, sliders, toggles, input fields.
+// The UI layer's classes, as prefab files name them: Canvas, RectTransform,
+// CanvasGroup, RectMask, Image, Text, Button, Toggle, ToggleGroup, Slider,
+// InputField, ScrollRect, Joystick, UIAnimation. The per-frame work is
+// UiSystem's (UiSystem.hpp); fades and anchored moves are UiTween's.
 #pragma once
 
 namespace sr {

@@ -1,0 +1,24 @@
+// FontLibrary: the one owner of SDL_ttf and its open fonts (DejaVu Sans,
+// regular and bold, one open font per pixel size). Text components ask it for
+// a font when they rasterise; it starts SDL_ttf on first use (no window
+// needed, so headless runs rasterise too) and closes everything at exit. A
+// missing font file logs one line and text then draws nothing.
+#pragma once
+
+#include <string>
+
+struct _TTF_Font;
+
+namespace sr {
+
+class FontLibrary {
+public:
+    static constexpr const char* kRegularFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kBoldFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    // The font at this pixel size, or null when fonts cannot be opened. Valid
+    // until exit.
+    static _TTF_Font* Get(bool bold, int pixelSize);
+};
+
+} // namespace sr

@@ -1,0 +1,7 @@
+#include "platform/ui/RectMask.hpp"
+
+namespace sr {
+
+SR_DEFINE_CLASS(RectMask)
+
+} // namespace sr

@@ -1,0 +1,126 @@
+// UiSystem: the UI's part of the frame. Owns the list of shown canvases, the
+// per-pointer press and drag state, the focused input field and the laid-out
+// element list of the frame.
+//
+//   EarlyUpdate    lays every canvas out, then runs
+//                  each pointer (the mouse and every finger, independently):
+//                  down on an element presses the first PointerTarget at or
+//                  above it (a button), moving off it releases it without a
+//                  click, lifting on it releases and clicks; drags go to the
+//                  first DragHandler at or above it. Then typing into the
+//                  focused input field, then the mouse hover highlight.
+//   PostLateUpdate lays out again (screens changed during the frame) and fills
+//                  the UI draw list, canvases in sort order, each in tree order.
+//
+// Hit tests run topmost first: the higher canvas sort order, then later
+// siblings over earlier ones, then children over parents. An element takes
+// part when it has an enabled Image or Text with raycastTarget and no canvas
+// group above blocks raycasts; RectMask (and scroll views) clip it. A press on
+// an element with no PointerTarget above it is taken by it (nothing behind
+// gets it).
+//
+// The UI renders nothing itself: the renderer draws the UiDrawList after the
+// 3D scene (the list empties itself at the start of each frame, so headless
+// runs never grow it). Overlays drawn over the game's UI fill the list at a
+// higher Order().
+// Not for world-space UI: every canvas is a screen overlay.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/Handle.hpp"
+#include "platform/engine/Math.hpp"
+#include "platform/ui/PointerEvents.hpp"
+#include "platform/ui/RectTransform.hpp"
+
+namespace sr {
+
+class Canvas;
+class InputField;
+class PointerTarget;
+class ScrollRect;
+class Selectable;
+
+class UiSystem : public Subsystem {
+public:
+    // Window pixels a pointer moves before a drag (of a scroll view) begins.
+    static constexpr float kDragThreshold = 10.f;
+
+    int Order() const override { return 100; } // draws after cameras and animation moved things
+    bool RunsWhileSuspended() const override { return true; } // keeps drawing under an ad's overlay
+    void EarlyUpdate() override;
+    void PostLateUpdate() override;
+    void OnSceneUnload() override;
+
+    // Lays every shown canvas out now: rectangles and window corners are then
+    // current (tests and code that just built or moved elements).
+    void LayoutNow();
+    // The topmost element taking hits at a window point, or null.
+    GameObject* Raycast(Vec2 window);
+    // The PointerTarget component a press at that point would reach, or null.
+    Component* PointerTargetAt(Vec2 window);
+
+    InputField* focused() const;
+    void SetFocus(InputField* field);
+
+    // Canvas's.
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+
+private:
+    struct Node {
+        Handle<GameObject> object;
+        Mat4 matrix{1.f};
+        UiRect rect;
+        Vec4 clip{0.f, 0.f, 1e9f, 1e9f};
+        float alpha = 1.f;
+        float canvasScale = 1.f;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+        bool raycastable = false;
+    };
+    struct Context {
+        Mat4 matrix{1.f};
+        UiRect rect;
+        Vec4 clip{0.f, 0.f, 1e9f, 1e9f};
+        float alpha = 1.f;
+        float canvasScale = 1.f;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+    };
+    struct PointerState {
+        Handle<Component> press; // the PointerTarget pressed, while still held on it
+        Handle<Component> drag;  // the DragHandler of the element pressed
+        Vec2 pressPosition{0.f};
+        Vec2 lastPosition{0.f};
+        bool dragging = false;
+    };
+
+    void Layout();
+    void Visit(GameObject& object, const Context& parent, bool canvasRoot, std::vector<ScrollRect*>& scrolls);
+    void Draw();
+    int HitIndex(Vec2 window) const;
+    Component* TargetUnder(Vec2 window);
+
+    void RunPointers();
+    void Press(int id, Vec2 position);
+    void Move(int id, Vec2 position);
+    void Release(int id, Vec2 position);
+    void ReleasePress(PointerState& st, bool click);
+    void UpdateHover();
+
+    std::vector<Handle<Canvas>> canvases_;
+    std::vector<Node> nodes_;
+    std::map<int, PointerState> pointers_;
+    Handle<Selectable> hovered_;
+    Handle<Component> focus_;
+    float screenHeight_ = 1080.f;
+};
+
+// The topmost UI element taking hits at a window point (origin top left), or
+// null; lays out first. For tests and tools.
+GameObject* UiElementAt(Vec2 windowPoint);
+
+} // namespace sr
