@@ -1,6 +1,8 @@
 #include "app/Modules.hpp"
 
 #include "core/CoreModule.hpp"
+#include "gameplay/GameplayModule.hpp"
+#include "gameplay/HudModule.hpp"
 #include "results/ResultsModule.hpp"
 #include "services/ServicesModule.hpp"
 #include "platform/audio/AudioModule.hpp"
@@ -30,6 +32,8 @@ void RegisterGameModules() {
     RegisterCoreModule();
     RegisterServicesModule();
     RegisterResultsModule();
+    RegisterGameplayModule();
+    RegisterHudModule();
 }
 
 } // namespace sr

@@ -1,0 +1,5 @@
+#include "gameplay/GameplayModule.hpp"
+
+#include "platform/engine/ClassInfo.hpp"
+
+void RegisterGameplayModule() {}

@@ -1,0 +1,4 @@
+// The gameplay scene's set-up, controller and vehicle triggers.
+#pragma once
+
+void RegisterGameplayModule();

@@ -1,0 +1,5 @@
+#include "gameplay/HudModule.hpp"
+
+#include "platform/engine/ClassInfo.hpp"
+
+void RegisterHudModule() {}

@@ -1,0 +1,4 @@
+// The gameplay scene's HUD, controls, cameras, start sequence and tutorial.
+#pragma once
+
+void RegisterHudModule();
