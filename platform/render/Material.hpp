@@ -2,7 +2,14 @@
 // texture with offset and scale, and an unlit switch. Shared by reference: a
 // change shows on every renderer using it. Properties can also be set by name,
 // as effects do ("_Color", "_EmissionColor", "_MainTex" offset). A material
-// file is a JSON data record: {"type": "Material", "color": "#ff8800", ...}.
+// file is a JSON data record: {"type": "Material", "color": "#ff8800", ...};
+// its fields are the Reflect names below ("color", "emission", "texture" (a
+// picture's resource path), "textureOffset", "textureScale", "unlit",
+// "transparent", "isSky", "skyTop", "skyHorizon", "skyGround").
+//
+// A lit surface shows color * texture * (ambient + light) + emission; an unlit
+// one color * texture + emission. A sky material paints the background behind
+// everything: ground colour below the horizon, horizon to top above it.
 #pragma once
 
 #include <memory>
@@ -34,12 +41,14 @@ public:
     void Reflect(Reflector& r) override;
 
     // Named properties: "_Color", "_EmissionColor" (colours), "_MainTex" (offset).
+    // An unknown name logs one line and changes nothing (reads give zero).
     void SetColor(const std::string& property, const Color& c);
     Color GetColor(const std::string& property) const;
     void SetTextureOffset(const std::string& property, const Vec2& offset);
     Vec2 GetTextureOffset(const std::string& property) const;
 
     static std::shared_ptr<Material> Make(const Color& color, bool unlit = false);
+    // An independent copy (not a resource: its path is empty).
     std::shared_ptr<Material> Clone() const;
 };
 

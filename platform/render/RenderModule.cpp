@@ -1,7 +1,26 @@
 #include "platform/render/RenderModule.hpp"
 
+#include "platform/engine/Resources.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/Mesh.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
+#include "platform/render/Texture.hpp"
+
 namespace sr {
 
-void RegisterRenderModule() {}
+void RegisterRenderModule() {
+    RegisterClass<Texture>();
+    RegisterClass<Mesh>();
+    RegisterClass<Material>();
+    RegisterClass<MeshRenderer>();
+    RegisterClass<Camera>();
+    RegisterClass<Light>();
+    RegisterClass<RenderSettings>();
+    RegisterClass<TextMesh>();
+    Resources::AddLoader(".png", [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
+        return Texture::LoadFile(file);
+    });
+}
 
 } // namespace sr

@@ -1,8 +1,14 @@
 // Texture: an RGBA8 picture kept on the CPU side. The renderer uploads it on
 // first use and again whenever `version` changes; it owns every GL name, so a
 // Texture can be made and changed anywhere (UI text, sprites, PNG files).
+//
+// Orientation: `rgba` rows run top to bottom. UI vertices use uv (0,0) for the
+// first (top) row; 3D meshes use uv (0,0) for the bottom left of the picture,
+// as modelling tools do, and the 3D shader flips v when it samples.
+// PNG files under resources/ load as Textures ("Sprites/coin" finds coin.png).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,9 +18,29 @@
 
 namespace sr {
 
+// The renderer's record of a GPU-backed asset (mesh, texture): a process-wide
+// unique id and whether it was uploaded. Copies get a new id and start off the
+// GPU, so a copied mesh or texture never shares the original's GL names.
+struct GpuAssetRecord {
+    uint64_t id = Next();
+    mutable bool uploaded = false; // set by the renderer; an uploaded asset reports its death
+    GpuAssetRecord() = default;
+    GpuAssetRecord(const GpuAssetRecord&) : id(Next()) {}
+    GpuAssetRecord& operator=(const GpuAssetRecord&) { return *this; }
+    static uint64_t Next() {
+        static std::atomic<uint64_t> counter{0};
+        return ++counter;
+    }
+};
+
 class Texture : public Asset {
     SR_CLASS(Texture, Asset)
 public:
+    Texture() = default;
+    Texture(const Texture&) = default;
+    Texture& operator=(const Texture&) = default;
+    ~Texture() override;
+
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba; // width * height * 4, rows top to bottom
@@ -25,6 +51,19 @@ public:
     static std::shared_ptr<Texture> FromRGBA(int w, int h, std::vector<uint8_t> pixels);
     // A 1x1 white picture: what untextured draws sample.
     static const std::shared_ptr<Texture>& White();
+    // Decodes a PNG (or any format SDL_image reads) from a file; null and one log
+    // line when it cannot. Goes through SDL_RWops, so it reads from a phone's package.
+    static std::shared_ptr<Texture> LoadFile(const std::string& file);
+    // Writes the picture as a PNG; false (and one log line) when it cannot.
+    bool SavePng(const std::string& file) const;
+    // RGBA of one pixel (x right, y down); zero outside the picture.
+    uint32_t PixelAt(int x, int y) const;
+
+    // The renderer's bookkeeping; not for game code.
+    const GpuAssetRecord& gpu() const { return gpu_; }
+
+private:
+    GpuAssetRecord gpu_;
 };
 
 } // namespace sr

@@ -2,6 +2,14 @@
 // window pixels (origin top left), batched by texture and clip rectangle. The UI
 // (and the ad overlays) fill it in PostLateUpdate; the renderer draws it after
 // the scene and clears it. Headless runs fill it too and nothing draws it.
+//
+// Drawn in the order added, alpha blended (straight alpha: colour * texture),
+// no depth. uv (0,0) is the top left of a texture (its first row). The clip
+// rectangle is a scissor: pixels outside it are not touched. A new draw call
+// starts whenever the texture or clip differs from the previous addition, so
+// add things of one texture together where the look allows.
+// The list is also emptied at the start of each frame, so a run with no
+// renderer never grows it.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +41,10 @@ public:
     std::vector<uint32_t> indices;
     std::vector<UiDrawCommand> commands;
 
+    int Order() const override { return -1000; }
+    bool RunsWhileSuspended() const override { return true; }
+    void EarlyUpdate() override;
+
     // Appends a quad (corners clockwise from top left) to the current batch,
     // starting a new one when the texture or clip changes.
     void AddQuad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, const Texture* texture,
@@ -40,7 +52,13 @@ public:
     // Appends triangles (three indices each, into `verts`) to the current batch.
     void AddTriangles(const std::vector<UiVertex>& verts, const std::vector<uint32_t>& tris,
                       const Texture* texture, const Vec4& clip = Vec4{0.f, 0.f, 1e9f, 1e9f});
+    // An axis-aligned rectangle (x, y, width, height); uvRect is (u0, v0, u1, v1).
+    void AddRect(const Vec4& rect, const Color& color, const Texture* texture = nullptr,
+                 const Vec4& uvRect = Vec4{0.f, 0.f, 1.f, 1.f}, const Vec4& clip = Vec4{0.f, 0.f, 1e9f, 1e9f});
     void Clear();
+
+private:
+    UiDrawCommand& Batch(const Texture* texture, const Vec4& clip);
 };
 
 } // namespace sr

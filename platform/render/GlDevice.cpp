@@ -1,0 +1,539 @@
+#include "platform/render/GlDevice.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/Log.hpp"
+#include "platform/render/GpuLifetime.hpp"
+
+namespace sr {
+namespace {
+
+constexpr const char* kDesktopHeader = "#version 330 core\n";
+constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+// Attribute slots shared by the mesh VAOs and the shaders.
+constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kModel = 3; // kModel takes 3..6
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+uniform vec4 uUvTransform; // scale xy, offset zw
+uniform float uUnlit;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    // Shadow matrices flatten the mesh and have no inverse; unlit draws skip it.
+    vNormal = uUnlit > 0.5 ? vec3(0.0, 1.0, 0.0) : transpose(inverse(mat3(model))) * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uLightDir;   // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
+out vec4 fragColor;
+void main() {
+    // 3D uvs start at the picture's bottom row; its rows are stored top first.
+    vec4 base = uColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    vec3 rgb = base.rgb;
+    if (uUnlit < 0.5) {
+        float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
+        rgb = base.rgb * (uAmbient + uLightColor * diffuse);
+    }
+    fragColor = vec4(rgb + uEmission, base.a);
+}
+)";
+
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    // One triangle over the whole screen.
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+    vec4 nearPoint = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 farPoint = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 rgb;
+    if (dir.y >= 0.0) {
+        rgb = mix(uHorizon, uTop, pow(dir.y, 0.6));
+    } else {
+        rgb = mix(uHorizon, uGround, min(-dir.y * 6.0, 1.0));
+    }
+    fragColor = vec4(rgb, 1.0);
+}
+)";
+
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+GLuint CompileStage(GLenum stage, const std::string& source, const char* name) {
+    GLuint s = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(std::string("shader ") + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                   " does not compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+} // namespace
+
+GlDevice::GlDevice(bool gles) : gles_(gles) {}
+
+GlDevice::~GlDevice() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
+    if (mesh_.program) glDeleteProgram(mesh_.program);
+    if (skyProgram_) glDeleteProgram(skyProgram_);
+    if (uiProgram_) glDeleteProgram(uiProgram_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+    if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
+}
+
+uint32_t GlDevice::Compile(const char* name, const char* vertexBody, const char* fragmentBody) {
+    const std::string header = gles_ ? kEsHeader : kDesktopHeader;
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, header + vertexBody, name);
+    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, header + fragmentBody, name);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error(std::string("shader ") + name + " does not link: " + log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+bool GlDevice::Init() {
+    mesh_.program = Compile("mesh", kMeshVertex, kMeshFragment);
+    skyProgram_ = Compile("sky", kSkyVertex, kSkyFragment);
+    uiProgram_ = Compile("ui", kUiVertex, kUiFragment);
+    if (!mesh_.program || !skyProgram_ || !uiProgram_) return false;
+
+    const GLuint mp = mesh_.program;
+    mesh_.viewProj = glGetUniformLocation(mp, "uViewProj");
+    mesh_.uvTransform = glGetUniformLocation(mp, "uUvTransform");
+    mesh_.color = glGetUniformLocation(mp, "uColor");
+    mesh_.emission = glGetUniformLocation(mp, "uEmission");
+    mesh_.lightDir = glGetUniformLocation(mp, "uLightDir");
+    mesh_.lightColor = glGetUniformLocation(mp, "uLightColor");
+    mesh_.ambient = glGetUniformLocation(mp, "uAmbient");
+    mesh_.unlit = glGetUniformLocation(mp, "uUnlit");
+    mesh_.texture = glGetUniformLocation(mp, "uTexture");
+    skyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
+    skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
+    skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
+    skyGround_ = glGetUniformLocation(skyProgram_, "uGround");
+    uiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
+    uiTexture_ = glGetUniformLocation(uiProgram_, "uTexture");
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+    boundVao_ = 0;
+
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        Log::Error("the renderer could not set up its GL objects (GL error " + std::to_string(err) + ")");
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+void GlDevice::SetDrawableSize(int width, int height) {
+    drawableWidth_ = std::max(width, 1);
+    drawableHeight_ = std::max(height, 1);
+}
+
+void GlDevice::FreeDead() {
+    for (uint64_t id : gpu::TakeDead(gpu::AssetKind::Mesh)) {
+        auto it = meshes_.find(id);
+        if (it == meshes_.end()) continue;
+        if (boundVao_ == it->second.vao) boundVao_ = 0;
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        meshes_.erase(it);
+    }
+    for (uint64_t id : gpu::TakeDead(gpu::AssetKind::Texture)) {
+        auto it = textures_.find(id);
+        if (it == textures_.end()) continue;
+        if (boundTexture_ == it->second.name) boundTexture_ = 0;
+        glDeleteTextures(1, &it->second.name);
+        textures_.erase(it);
+    }
+}
+
+const GlDevice::GpuMesh& GlDevice::UseMesh(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.gpu().id];
+    if (!g.vao || g.version != mesh.version) {
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glEnableVertexAttribArray(kPosition);
+            glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  Offset(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(kNormal);
+            glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+            glEnableVertexAttribArray(kUv);
+            glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            for (GLuint i = 0; i < 4; ++i) {
+                glEnableVertexAttribArray(kModel + i);
+                glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), Offset(sizeof(Vec4) * i));
+                glVertexAttribDivisor(kModel + i, 1);
+            }
+        } else {
+            glBindVertexArray(g.vao);
+        }
+        boundVao_ = g.vao;
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
+                     GL_STATIC_DRAW);
+        // Indices past the vertices would read out of the buffer: drop such triangles.
+        std::vector<uint32_t> safe;
+        safe.reserve(mesh.indices.size());
+        const uint32_t n = uint32_t(mesh.vertices.size());
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            if (mesh.indices[i] < n && mesh.indices[i + 1] < n && mesh.indices[i + 2] < n) {
+                safe.insert(safe.end(), {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
+            }
+        }
+        if (safe.size() != mesh.indices.size() - mesh.indices.size() % 3 && errorsLogged_ < 20) {
+            ++errorsLogged_;
+            Log::Warning("mesh " + mesh.path + ": triangles with corners past its vertices are left out");
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(safe.size() * sizeof(uint32_t)), safe.data(), GL_STATIC_DRAW);
+        g.indexCount = GLsizei(safe.size());
+        g.version = mesh.version;
+        mesh.gpu().uploaded = true;
+    }
+    return g;
+}
+
+uint32_t GlDevice::UseTexture(const Texture& texture) {
+    GpuTexture& g = textures_[texture.gpu().id];
+    const bool fresh = !g.name;
+    if (fresh) glGenTextures(1, &g.name);
+    if (boundTexture_ != g.name) {
+        glBindTexture(GL_TEXTURE_2D, g.name);
+        boundTexture_ = g.name;
+    }
+    if (fresh || g.version != texture.version || g.linear != texture.filterLinear || g.repeat != texture.repeat) {
+        const bool valid = texture.width > 0 && texture.height > 0 &&
+                           texture.rgba.size() >= size_t(texture.width) * size_t(texture.height) * 4;
+        static const uint8_t kWhite[4] = {255, 255, 255, 255};
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, valid ? texture.width : 1, valid ? texture.height : 1, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, valid ? texture.rgba.data() : kWhite);
+        const GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (texture.filterLinear) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
+        g.version = texture.version;
+        g.linear = texture.filterLinear;
+        g.repeat = texture.repeat;
+        texture.gpu().uploaded = true;
+    }
+    return g.name;
+}
+
+void GlDevice::PointInstances(uint32_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = size_t(firstInstance) * sizeof(Mat4);
+    for (GLuint i = 0; i < 4; ++i) {
+        glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), Offset(base + sizeof(Vec4) * i));
+    }
+}
+
+void GlDevice::Draw(const FramePlan& plan) {
+    if (!ready_) return;
+    FreeDead();
+    boundVao_ = 0;
+    boundTexture_ = 0;
+
+    glViewport(0, 0, drawableWidth_, drawableHeight_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    const Color clear = plan.hasCamera ? plan.clearColor : Color{0.f, 0.f, 0.f, 1.f};
+    glClearColor(clear.r, clear.g, clear.b, 1.f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0);
+
+    if (plan.hasCamera) {
+        if (plan.sky) DrawSky(plan);
+        // Every model matrix of the frame in one upload.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const size_t bytes = plan.instances.size() * sizeof(Mat4);
+        if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), plan.instances.data());
+
+        glUseProgram(mesh_.program);
+        const Mat4 viewProj = plan.projection * plan.view;
+        glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(mesh_.lightDir, 1, glm::value_ptr(plan.lightDirection));
+        const Vec3 lightColor{plan.lightColor};
+        glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(lightColor));
+        const Vec3 ambient{plan.ambient};
+        glUniform3fv(mesh_.ambient, 1, glm::value_ptr(ambient));
+        glUniform1i(mesh_.texture, 0);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        DrawBatches(plan, RenderPass::Opaque);
+
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE); // flattened triangles face either way
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.f, -2.f);
+        DrawBatches(plan, RenderPass::Shadow);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_STENCIL_TEST);
+
+        glEnable(GL_CULL_FACE);
+        DrawBatches(plan, RenderPass::Transparent);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
+        boundVao_ = 0;
+    }
+    DrawUi(plan);
+
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR && errorsLogged_ < 20) {
+        ++errorsLogged_;
+        Log::Warning("GL error " + std::to_string(err) + " while drawing a frame");
+    }
+}
+
+void GlDevice::DrawSky(const FramePlan& plan) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram_);
+    const Mat4 inv = glm::inverse(plan.projection * plan.view);
+    glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
+    const Material& m = *plan.sky;
+    glUniform3f(skyTop_, m.skyTop.r, m.skyTop.g, m.skyTop.b);
+    glUniform3f(skyHorizon_, m.skyHorizon.r, m.skyHorizon.g, m.skyHorizon.b);
+    glUniform3f(skyGround_, m.skyGround.r, m.skyGround.g, m.skyGround.b);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    boundVao_ = 0;
+    glDepthMask(GL_TRUE);
+}
+
+void GlDevice::DrawBatches(const FramePlan& plan, RenderPass pass) {
+    const Material* lastMaterial = nullptr;
+    bool shadowUniformsSet = false;
+    for (const DrawBatch& b : plan.batches) {
+        if (b.pass != pass || !b.mesh || b.instanceCount == 0) continue;
+        const GpuMesh& g = UseMesh(*b.mesh);
+        if (g.indexCount == 0) continue;
+        if (pass == RenderPass::Shadow) {
+            if (!shadowUniformsSet) {
+                shadowUniformsSet = true;
+                glUniform4fv(mesh_.color, 1, glm::value_ptr(plan.shadowColor));
+                glUniform3f(mesh_.emission, 0.f, 0.f, 0.f);
+                glUniform1f(mesh_.unlit, 1.f);
+                glUniform4f(mesh_.uvTransform, 1.f, 1.f, 0.f, 0.f);
+                UseTexture(*Texture::White());
+            }
+        } else if (b.material.get() != lastMaterial) {
+            const Material& m = *b.material;
+            lastMaterial = &m;
+            glUniform4fv(mesh_.color, 1, glm::value_ptr(m.color));
+            glUniform3f(mesh_.emission, m.emission.r, m.emission.g, m.emission.b);
+            glUniform1f(mesh_.unlit, m.unlit ? 1.f : 0.f);
+            glUniform4f(mesh_.uvTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+            UseTexture(m.texture ? *m.texture : *Texture::White());
+        }
+        if (boundVao_ != g.vao) {
+            glBindVertexArray(g.vao);
+            boundVao_ = g.vao;
+        }
+        PointInstances(b.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
+    }
+}
+
+void GlDevice::DrawUi(const FramePlan& plan) {
+    if (plan.uiCommands.empty() || plan.uiIndices.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(uiProgram_);
+    glUniform2f(uiScreen_, float(plan.width), float(plan.height));
+    glUniform1i(uiTexture_, 0);
+    glBindVertexArray(uiVao_);
+    boundVao_ = uiVao_;
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const size_t vbytes = plan.uiVertices.size() * sizeof(UiVertex);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbytes), plan.uiVertices.data(), GL_STREAM_DRAW);
+    const size_t ibytes = plan.uiIndices.size() * sizeof(uint32_t);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ibytes), plan.uiIndices.data(), GL_STREAM_DRAW);
+
+    const float sx = float(drawableWidth_) / float(std::max(plan.width, 1));
+    const float sy = float(drawableHeight_) / float(std::max(plan.height, 1));
+    for (const UiDrawCommand& c : plan.uiCommands) {
+        if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > plan.uiIndices.size()) continue;
+        // Window pixels (top left origin) to framebuffer pixels (bottom left).
+        const float x0 = std::clamp(std::floor(c.clip.x * sx), 0.f, float(drawableWidth_));
+        const float x1 = std::clamp(std::ceil((c.clip.x + c.clip.z) * sx), 0.f, float(drawableWidth_));
+        const float y0 = std::clamp(std::floor(c.clip.y * sy), 0.f, float(drawableHeight_));
+        const float y1 = std::clamp(std::ceil((c.clip.y + c.clip.w) * sy), 0.f, float(drawableHeight_));
+        if (x1 <= x0 || y1 <= y0) continue;
+        glScissor(GLint(x0), GLint(float(drawableHeight_) - y1), GLsizei(x1 - x0), GLsizei(y1 - y0));
+        UseTexture(c.texture ? *c.texture : *Texture::White());
+        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, Offset(size_t(c.firstIndex) * sizeof(uint32_t)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    boundVao_ = 0;
+    glDepthMask(GL_TRUE);
+}
+
+bool GlDevice::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (!ready_) return false;
+    width = drawableWidth_;
+    height = drawableHeight_;
+    std::vector<uint8_t> raw(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL's rows run bottom to top.
+    rgba.resize(raw.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(raw.data() + size_t(height - 1 - y) * row, row, rgba.data() + size_t(y) * row);
+    }
+    return true;
+}
+
+} // namespace sr

@@ -1,0 +1,95 @@
+// GlDevice: carries out the Renderer's frame plans with OpenGL 3.3 core or
+// OpenGL ES 3.0 (through libepoxy), using only what both have: vertex array
+// objects, instanced draws with per-instance attributes, 32-bit indices,
+// GLSL "#version 330 core" shaders whose ES variant ("#version 300 es") is the
+// same text under another first line. No geometry shaders, no polygon modes,
+// no client-side arrays.
+//
+// It owns every GL name of the game: one VAO and two buffers per mesh and one
+// texture per picture, made on first use and again when the asset's version
+// changes, keyed by the asset's GPU id; freed at the start of the next frame
+// after the asset dies. A context must be current for its whole life (the
+// window backend sees to it).
+//
+// The frame, in order: clear; sky (a full-screen triangle with the gradient);
+// opaque batches (depth write, back faces culled); shadows (blended, depth
+// tested without writing, a stencil so overlapping parts darken once);
+// transparent batches (blended, no depth write); the UI (blended, no depth,
+// scissor per clip rectangle).
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Renderer.hpp"
+
+namespace sr {
+
+class GlDevice : public RenderDevice {
+public:
+    explicit GlDevice(bool gles);
+    ~GlDevice() override;
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    // Compiles the shaders and makes the shared buffers; false (with log lines)
+    // when the context cannot run them.
+    bool Init();
+    // The framebuffer's size in pixels (larger than the window's on high-DPI screens).
+    void SetDrawableSize(int width, int height);
+
+    void Draw(const FramePlan& plan) override;
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+
+    // GL names alive now (meshes, textures): for tests of the freeing.
+    size_t meshCount() const { return meshes_.size(); }
+    size_t textureCount() const { return textures_.size(); }
+
+private:
+    struct GpuMesh {
+        uint32_t vao = 0, vbo = 0, ibo = 0;
+        uint64_t version = 0;
+        int32_t indexCount = 0;
+    };
+    struct GpuTexture {
+        uint32_t name = 0;
+        uint64_t version = 0;
+        bool linear = true, repeat = false;
+    };
+    struct MeshProgram {
+        uint32_t program = 0;
+        int32_t viewProj = -1, uvTransform = -1, color = -1, emission = -1, lightDir = -1, lightColor = -1,
+                ambient = -1, unlit = -1, texture = -1;
+    };
+
+    void FreeDead();
+    const GpuMesh& UseMesh(const Mesh& mesh);
+    uint32_t UseTexture(const Texture& texture);
+    void DrawSky(const FramePlan& plan);
+    void DrawBatches(const FramePlan& plan, RenderPass pass);
+    void DrawUi(const FramePlan& plan);
+    void PointInstances(uint32_t firstInstance);
+    uint32_t Compile(const char* name, const char* vertexBody, const char* fragmentBody);
+
+    bool gles_ = false;
+    bool ready_ = false;
+    int drawableWidth_ = 1, drawableHeight_ = 1;
+    MeshProgram mesh_;
+    uint32_t skyProgram_ = 0;
+    int32_t skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1;
+    uint32_t uiProgram_ = 0;
+    int32_t uiScreen_ = -1, uiTexture_ = -1;
+    uint32_t emptyVao_ = 0;    // the sky's triangle has no attributes
+    uint32_t instanceVbo_ = 0; // model matrices of the frame
+    size_t instanceCapacity_ = 0;
+    uint32_t uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    size_t uiVboCapacity_ = 0, uiIboCapacity_ = 0;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    std::unordered_map<uint64_t, GpuTexture> textures_;
+    uint32_t boundVao_ = 0;
+    uint32_t boundTexture_ = 0;
+    int errorsLogged_ = 0;
+};
+
+} // namespace sr

@@ -1,0 +1,469 @@
+#include "platform/render/Renderer.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+#include "platform/engine/Application.hpp"
+#include "platform/engine/GameObject.hpp"
+#include "platform/engine/Input.hpp"
+#include "platform/engine/Time.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
+#include "platform/render/TextRaster.hpp"
+
+namespace sr {
+namespace {
+
+// Meshes with more triangles than this are taken as their bounding box when
+// looking for the surface under a shadow caster.
+constexpr size_t kShadowRayTriangleLimit = 4096;
+// Shadows sit this far above the surface they fall on (metres).
+constexpr float kShadowLift = 0.005f;
+constexpr double kOverlayRefreshSeconds = 0.25;
+
+struct Sphere {
+    Vec3 centre{0.f};
+    float radius = 0.f;
+};
+
+Sphere WorldSphere(const Mesh& mesh, const Mat4& model) {
+    const Vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+    const float localRadius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    return Sphere{Vec3(model * Vec4(localCentre, 1.f)), localRadius * scale};
+}
+
+struct Aabb {
+    Vec3 min{0.f};
+    Vec3 max{0.f};
+};
+
+Aabb WorldBox(const Mesh& mesh, const Mat4& model) {
+    Aabb box{Vec3{1e30f}, Vec3{-1e30f}};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 local{i & 1 ? mesh.boundsMax.x : mesh.boundsMin.x, i & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
+                         i & 4 ? mesh.boundsMax.z : mesh.boundsMin.z};
+        const Vec3 w = Vec3(model * Vec4(local, 1.f));
+        box.min = glm::min(box.min, w);
+        box.max = glm::max(box.max, w);
+    }
+    return box;
+}
+
+// The six planes (xyz normal pointing in, w offset) of a view-projection.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+    const Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]};
+    const Vec4 r1{m[0][1], m[1][1], m[2][1], m[3][1]};
+    const Vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]};
+    const Vec4 r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+    std::array<Vec4, 6> planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (Vec4& p : planes) {
+        const float len = glm::length(Vec3(p));
+        if (len > 0.f) p /= len;
+    }
+    return planes;
+}
+
+bool Outside(const std::array<Vec4, 6>& planes, const Sphere& s) {
+    for (const Vec4& p : planes) {
+        if (glm::dot(Vec3(p), s.centre) + p.w < -s.radius) return true;
+    }
+    return false;
+}
+
+// Nearest hit along the ray (any facing), as the ray parameter; < 0 when none.
+float RayTriangle(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Vec3 e1 = b - a;
+    const Vec3 e2 = c - a;
+    const Vec3 p = glm::cross(d, e2);
+    const float det = glm::dot(e1, p);
+    if (std::abs(det) < 1e-12f) return -1.f;
+    const float inv = 1.f / det;
+    const Vec3 s = o - a;
+    const float u = glm::dot(s, p) * inv;
+    if (u < 0.f || u > 1.f) return -1.f;
+    const Vec3 q = glm::cross(s, e1);
+    const float v = glm::dot(d, q) * inv;
+    if (v < 0.f || u + v > 1.f) return -1.f;
+    return glm::dot(e2, q) * inv;
+}
+
+// Flattens points along `light` onto the plane dot(n, p) = d.
+Mat4 PlanarShadowMatrix(const Vec3& n, float d, const Vec3& light) {
+    const float k = glm::dot(n, light);
+    Mat4 m{1.f};
+    for (int col = 0; col < 3; ++col) {
+        for (int row = 0; row < 3; ++row) m[col][row] -= light[row] * n[col] / k;
+    }
+    for (int row = 0; row < 3; ++row) m[3][row] = light[row] * d / k;
+    return m;
+}
+
+const Texture* TextureOf(const Material* m) {
+    return m && m->texture ? m->texture.get() : Texture::White().get();
+}
+
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+template <class T>
+void AddOnce(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+} // namespace
+
+Renderer::Renderer() : defaultMaterial_(Material::Make(Color{1.f})) {
+    defaultMaterial_->path = "(default)";
+    // The UI list exists whenever the renderer does: it is drawn every frame.
+    if (Engine* e = Engine::Current()) e->GetSubsystem<UiDrawList>();
+}
+
+Renderer::~Renderer() {
+    // GL names go first, while their context still exists.
+    device_.reset();
+    for (MeshRenderer* r : renderers_) r->registryIndex = -1;
+}
+
+Renderer* Renderer::Get() {
+    Engine* e = Engine::Current();
+    return e ? &e->GetSubsystem<Renderer>() : nullptr;
+}
+
+Renderer* Renderer::Find() {
+    Engine* e = Engine::Current();
+    return e ? e->FindSubsystem<Renderer>() : nullptr;
+}
+
+void Renderer::SetDevice(std::unique_ptr<RenderDevice> device) { device_ = std::move(device); }
+
+TextRaster& Renderer::text() {
+    if (!text_) text_ = std::make_unique<TextRaster>();
+    return *text_;
+}
+
+// ------------------------------------------------------------------ registries
+
+void Renderer::Add(MeshRenderer* r) {
+    if (r->registryIndex >= 0) return;
+    r->registryIndex = int(renderers_.size());
+    renderers_.push_back(r);
+}
+
+void Renderer::Remove(MeshRenderer* r) {
+    const int i = r->registryIndex;
+    if (i < 0 || size_t(i) >= renderers_.size() || renderers_[size_t(i)] != r) return;
+    renderers_[size_t(i)] = renderers_.back();
+    renderers_[size_t(i)]->registryIndex = i;
+    renderers_.pop_back();
+    r->registryIndex = -1;
+}
+
+void Renderer::Add(TextMesh* t) { AddOnce(textMeshes_, t); }
+void Renderer::Remove(TextMesh* t) { Erase(textMeshes_, t); }
+void Renderer::Add(Camera* c) { AddOnce(cameras_, c); }
+void Renderer::Remove(Camera* c) { Erase(cameras_, c); }
+void Renderer::Add(Light* l) { AddOnce(lights_, l); }
+void Renderer::Remove(Light* l) { Erase(lights_, l); }
+void Renderer::Add(RenderSettings* s) { AddOnce(settings_, s); }
+void Renderer::Remove(RenderSettings* s) { Erase(settings_, s); }
+
+Camera* Renderer::MainCamera() const {
+    Camera* best = nullptr;
+    for (Camera* c : cameras_) {
+        if (!best || c->depth > best->depth) best = c;
+    }
+    return best;
+}
+
+Light* Renderer::MainLight() const { return lights_.empty() ? nullptr : lights_.front(); }
+
+RenderSettings* Renderer::CurrentSettings() const { return settings_.empty() ? nullptr : settings_.back(); }
+
+// ------------------------------------------------------------------ the frame
+
+void Renderer::EarlyUpdate() {
+    if (Input::GetKeyDown(KeyCode::F3)) overlay_ = !overlay_;
+}
+
+void Renderer::Render() {
+    BuildPlan();
+    if (device_) device_->Draw(plan_);
+}
+
+void Renderer::Redraw() {
+    if (device_) device_->Draw(plan_);
+}
+
+void Renderer::BuildPlan() {
+    FramePlan& p = plan_;
+    overlayStats_ = stats_;
+    stats_ = RenderStats{};
+    p.width = std::max(Screen::width(), 1);
+    p.height = std::max(Screen::height(), 1);
+    p.instances.clear();
+    p.batches.clear();
+    items_.clear();
+    order_.clear();
+
+    const RenderSettings* settings = CurrentSettings();
+    p.ambient = settings ? settings->ambient : Color{0.35f, 0.38f, 0.45f, 1.f};
+    p.sky = settings && settings->skybox && settings->skybox->isSky ? settings->skybox : nullptr;
+    if (const Light* light = MainLight()) {
+        p.lightDirection = glm::normalize(light->transform().forward());
+        p.lightColor = Color(Vec3(light->color) * light->intensity, 1.f);
+    } else {
+        p.lightDirection = Vec3{0.f, -1.f, 0.f};
+        p.lightColor = Color{0.f, 0.f, 0.f, 1.f};
+    }
+
+    const Camera* camera = MainCamera();
+    p.hasCamera = camera != nullptr;
+    std::vector<size_t> casters;
+    if (camera) {
+        p.view = camera->ViewMatrix();
+        p.projection = camera->ProjectionMatrix(float(p.width) / float(p.height));
+        p.cameraPosition = camera->transform().position();
+        p.clearColor = camera->backgroundColor;
+        const auto planes = FrustumPlanes(p.projection * p.view);
+        const Quat cameraRotation = camera->transform().rotation();
+
+        items_.reserve(renderers_.size() + textMeshes_.size());
+        for (const MeshRenderer* r : renderers_) {
+            if (!r->mesh || r->mesh->indices.empty()) continue;
+            Item item;
+            item.renderer = r;
+            item.mesh = r->mesh;
+            item.material = r->material ? r->material : defaultMaterial_;
+            item.model = r->transform().localToWorldMatrix();
+            const Sphere s = WorldSphere(*r->mesh, item.model);
+            if (Outside(planes, s)) {
+                // A caster out of view may still throw its shadow into it.
+                if (r->castShadows) casters.push_back(items_.size());
+                else {
+                    ++stats_.culled;
+                    continue;
+                }
+                item.distance = -1.f; // marks "shadow only"
+                items_.push_back(std::move(item));
+                continue;
+            }
+            item.distance = glm::length(s.centre - p.cameraPosition);
+            if (r->castShadows) casters.push_back(items_.size());
+            items_.push_back(std::move(item));
+        }
+        for (TextMesh* t : textMeshes_) {
+            Item item;
+            if (!t->Prepare(item.mesh, item.material)) continue;
+            const Transform& tr = t->transform();
+            const Vec3 scale = tr.lossyScale();
+            const float h = t->size * scale.y;
+            item.model = glm::translate(Mat4{1.f}, tr.position()) * glm::mat4_cast(cameraRotation) *
+                         glm::scale(Mat4{1.f}, Vec3{h * t->aspect() * scale.x / std::max(scale.y, 1e-6f), h, 1.f});
+            const Sphere s = WorldSphere(*item.mesh, item.model);
+            if (Outside(planes, s)) {
+                ++stats_.culled;
+                continue;
+            }
+            item.distance = glm::length(s.centre - p.cameraPosition);
+            items_.push_back(std::move(item));
+        }
+    }
+
+    // Draw order: opaque by (shader kind, texture, material, mesh) so equal
+    // neighbours merge into one instanced draw; then transparent far to near.
+    std::vector<uint32_t> opaque;
+    std::vector<uint32_t> transparent;
+    for (uint32_t i = 0; i < uint32_t(items_.size()); ++i) {
+        if (items_[i].distance < 0.f) continue;
+        (items_[i].material->transparent ? transparent : opaque).push_back(i);
+    }
+    std::sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) {
+        const Item& x = items_[a];
+        const Item& y = items_[b];
+        return std::make_tuple(x.material->unlit, TextureOf(x.material.get()), x.material.get(), x.mesh.get(), a) <
+               std::make_tuple(y.material->unlit, TextureOf(y.material.get()), y.material.get(), y.mesh.get(), b);
+    });
+    std::sort(transparent.begin(), transparent.end(), [&](uint32_t a, uint32_t b) {
+        const Item& x = items_[a];
+        const Item& y = items_[b];
+        if (x.distance != y.distance) return x.distance > y.distance;
+        return a < b;
+    });
+
+    auto emit = [&](RenderPass pass, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material,
+                    const Mat4& model) {
+        p.instances.push_back(model);
+        if (!p.batches.empty()) {
+            DrawBatch& last = p.batches.back();
+            if (last.pass == pass && last.mesh == mesh && last.material == material) {
+                ++last.instanceCount;
+                return;
+            }
+        }
+        DrawBatch b;
+        b.pass = pass;
+        b.mesh = mesh;
+        b.material = material;
+        b.firstInstance = uint32_t(p.instances.size() - 1);
+        b.instanceCount = 1;
+        p.batches.push_back(std::move(b));
+    };
+    for (uint32_t i : opaque) emit(RenderPass::Opaque, items_[i].mesh, items_[i].material, items_[i].model);
+    if (!casters.empty() && p.lightColor != Color{0.f, 0.f, 0.f, 1.f}) AddShadows(casters);
+    for (uint32_t i : transparent) emit(RenderPass::Transparent, items_[i].mesh, items_[i].material, items_[i].model);
+
+    // Counts, the same whether or not a device draws.
+    stats_.objects = int(opaque.size() + transparent.size());
+    if (p.hasCamera && p.sky) ++stats_.drawCalls;
+    const Mesh* lastMesh = nullptr;
+    const Material* lastMaterial = nullptr;
+    const Texture* lastTexture = nullptr;
+    for (const DrawBatch& b : p.batches) {
+        ++stats_.batches;
+        ++stats_.drawCalls;
+        stats_.triangles += int64_t(b.mesh->triangleCount()) * b.instanceCount;
+        if (b.pass == RenderPass::Shadow) {
+            stats_.shadows += int(b.instanceCount);
+        }
+        const Material* m = b.material.get();
+        if (m != lastMaterial || b.pass == RenderPass::Shadow) ++stats_.materialChanges;
+        if (b.mesh.get() != lastMesh) ++stats_.meshChanges;
+        const Texture* t = b.pass == RenderPass::Shadow ? Texture::White().get() : TextureOf(m);
+        if (t != lastTexture) ++stats_.textureChanges;
+        lastMaterial = b.pass == RenderPass::Shadow ? nullptr : m;
+        lastMesh = b.mesh.get();
+        lastTexture = t;
+    }
+
+    // The UI on top, taken out of the draw list (which starts empty next frame).
+    if (UiDrawList* ui = Engine::Get().FindSubsystem<UiDrawList>()) {
+        if (overlay_) AddOverlay();
+        p.uiVertices.swap(ui->vertices);
+        p.uiIndices.swap(ui->indices);
+        p.uiCommands.swap(ui->commands);
+        ui->Clear();
+    } else {
+        p.uiVertices.clear();
+        p.uiIndices.clear();
+        p.uiCommands.clear();
+    }
+    for (const UiDrawCommand& c : p.uiCommands) {
+        if (c.indexCount == 0) continue;
+        ++stats_.uiDrawCalls;
+        ++stats_.drawCalls;
+        const Texture* t = c.texture ? c.texture : Texture::White().get();
+        if (t != lastTexture) ++stats_.textureChanges;
+        lastTexture = t;
+    }
+}
+
+void Renderer::AddShadows(const std::vector<size_t>& casters) {
+    FramePlan& p = plan_;
+    const Vec3 light = p.lightDirection;
+    struct Receiver {
+        const Item* item;
+        Aabb box;
+    };
+    std::vector<Receiver> receivers;
+    for (const Item& it : items_) {
+        if (!it.renderer || it.renderer->castShadows || it.material->transparent || it.distance < 0.f) continue;
+        receivers.push_back(Receiver{&it, WorldBox(*it.mesh, it.model)});
+    }
+    struct Shadow {
+        const Item* caster;
+        Mat4 matrix;
+    };
+    std::vector<Shadow> shadows;
+    for (size_t ci : casters) {
+        const Item& caster = items_[ci];
+        const Vec3 origin = WorldSphere(*caster.mesh, caster.model).centre;
+        float bestY = -1e30f;
+        Vec3 bestNormal{0.f, 1.f, 0.f};
+        for (const Receiver& r : receivers) {
+            if (origin.x < r.box.min.x || origin.x > r.box.max.x || origin.z < r.box.min.z || origin.z > r.box.max.z ||
+                r.box.min.y > origin.y) {
+                continue;
+            }
+            const Mesh& mesh = *r.item->mesh;
+            if (mesh.triangleCount() > kShadowRayTriangleLimit) {
+                if (r.box.max.y <= origin.y && r.box.max.y > bestY) {
+                    bestY = r.box.max.y;
+                    bestNormal = Vec3{0.f, 1.f, 0.f};
+                }
+                continue;
+            }
+            // Straight down, in the receiver's own space.
+            const Mat4 inv = glm::inverse(r.item->model);
+            const Vec3 o = Vec3(inv * Vec4(origin, 1.f));
+            const Vec3 d = Vec3(inv * Vec4(0.f, -1.f, 0.f, 0.f));
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(r.item->model)));
+            for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+                const Vec3& a = mesh.vertices[mesh.indices[t]].position;
+                const Vec3& b = mesh.vertices[mesh.indices[t + 1]].position;
+                const Vec3& c = mesh.vertices[mesh.indices[t + 2]].position;
+                const float s = RayTriangle(o, d, a, b, c);
+                if (s < 0.f) continue;
+                const Vec3 hit = Vec3(r.item->model * Vec4(o + d * s, 1.f));
+                if (hit.y <= bestY) continue;
+                Vec3 n = normalMatrix * glm::cross(b - a, c - a);
+                const float len = glm::length(n);
+                if (len < 1e-12f) continue;
+                n /= len;
+                if (n.y < 0.f) n = -n;
+                bestY = hit.y;
+                bestNormal = n;
+            }
+        }
+        if (bestY < -1e29f || bestNormal.y < 0.2f) continue; // nothing under it, or a wall
+        if (glm::dot(bestNormal, light) > -0.05f) continue;  // the light grazes or comes from below
+        const Vec3 onPlane{origin.x, bestY, origin.z};
+        const float d = glm::dot(bestNormal, onPlane) + kShadowLift;
+        shadows.push_back(Shadow{&caster, PlanarShadowMatrix(bestNormal, d, light) * caster.model});
+    }
+    std::stable_sort(shadows.begin(), shadows.end(),
+                     [](const Shadow& a, const Shadow& b) { return a.caster->mesh.get() < b.caster->mesh.get(); });
+    for (const Shadow& s : shadows) {
+        p.instances.push_back(s.matrix);
+        if (!p.batches.empty() && p.batches.back().pass == RenderPass::Shadow && p.batches.back().mesh == s.caster->mesh) {
+            ++p.batches.back().instanceCount;
+            continue;
+        }
+        DrawBatch b;
+        b.pass = RenderPass::Shadow;
+        b.mesh = s.caster->mesh;
+        b.firstInstance = uint32_t(p.instances.size() - 1);
+        b.instanceCount = 1;
+        p.batches.push_back(std::move(b));
+    }
+}
+
+void Renderer::AddOverlay() {
+    UiDrawList* ui = Engine::Get().FindSubsystem<UiDrawList>();
+    if (!ui) return;
+    const float dt = Time::unscaledDeltaTime();
+    frameTimeAverage_ = frameTimeAverage_ <= 0.f ? dt : frameTimeAverage_ * 0.9f + dt * 0.1f;
+    const double now = Time::realtimeSinceStartup();
+    if (!overlayTexture_ || overlayUpdatedAt_ < 0.0 || now - overlayUpdatedAt_ >= kOverlayRefreshSeconds) {
+        overlayUpdatedAt_ = now;
+        char line[160] = {};
+        std::snprintf(line, sizeof line, "%.2f ms   draw calls %d   objects %zu", double(frameTimeAverage_) * 1000.0,
+                      overlayStats_.drawCalls, Engine::Get().objectCount());
+        auto picture = text().Render(line, 18, overlayTexture_);
+        if (picture) overlayTexture_ = picture;
+    }
+    if (!overlayTexture_) return;
+    const float w = float(overlayTexture_->width);
+    const float h = float(overlayTexture_->height);
+    ui->AddRect(Vec4{6.f, 6.f, w + 12.f, h + 8.f}, Color{0.f, 0.f, 0.f, 0.6f});
+    ui->AddRect(Vec4{12.f, 10.f, w, h}, Color{1.f, 1.f, 0.6f, 1.f}, overlayTexture_.get());
+}
+
+} // namespace sr

@@ -1,0 +1,40 @@
+// TextRaster: turns UTF-8 text into a Texture with SDL_ttf and the DejaVu Sans
+// font: white glyphs on transparent, so a material colour tints them. One per
+// Renderer (it owns the open fonts); text meshes and the F3 overlay use it. The
+// font is looked for in the resources ("Fonts/DejaVuSans.ttf", how a phone
+// package carries it) and then in the system's fonts-dejavu-core folder.
+// Works headless: no GL.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/render/Texture.hpp"
+
+namespace sr {
+
+class TextRaster {
+public:
+    TextRaster();
+    ~TextRaster();
+    TextRaster(const TextRaster&) = delete;
+    TextRaster& operator=(const TextRaster&) = delete;
+
+    // The text at a line height of about `pixelSize` pixels; "\n" breaks lines.
+    // Writes into `reuse` (bumping its version) when given, so the GL texture
+    // is kept. Null, with one log line per run, when no font can be opened;
+    // empty text gives a 1x1 transparent picture.
+    std::shared_ptr<Texture> Render(const std::string& utf8, int pixelSize, std::shared_ptr<Texture> reuse = nullptr);
+    bool available();
+
+private:
+    void* Font(int pixelSize); // TTF_Font*
+    std::map<int, void*> fonts_;
+    bool initTried_ = false;
+    bool ready_ = false;
+    bool ownsTtf_ = false;
+    bool fontMissingLogged_ = false;
+};
+
+} // namespace sr

@@ -1,0 +1,294 @@
+// The renderer's frame plan, as headless runs build and count it: batching by
+// material and mesh, transparent order, culling, shadows, text meshes, the UI
+// layer and the F3 overlay. The GL device draws exactly this plan.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/engine/Application.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/GameObject.hpp"
+#include "platform/engine/Input.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/RenderModule.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/TextMesh.hpp"
+#include "platform/render/TextRaster.hpp"
+#include "platform/render/UiDrawList.hpp"
+
+namespace sr {
+namespace {
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterRenderModule();
+        Input::Reset();
+        savedWidth_ = Screen::width();
+        savedHeight_ = Screen::height();
+        Screen::SetSize(1280, 720);
+        GameObject* cam = GameObject::Create("Camera");
+        camera_ = cam->AddComponent<Camera>();
+    }
+    void TearDown() override {
+        Screen::SetSize(savedWidth_, savedHeight_);
+        Input::Reset();
+    }
+
+    MeshRenderer* Add(const std::string& name, const Vec3& pos, std::shared_ptr<Mesh> mesh,
+                      std::shared_ptr<Material> material) {
+        GameObject* o = GameObject::Create(name);
+        o->transform().SetPosition(pos);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = std::move(mesh);
+        r->material = std::move(material);
+        return r;
+    }
+    Light* AddLight(const Vec3& euler) {
+        GameObject* o = GameObject::Create("Sun");
+        o->transform().SetEulerAngles(euler);
+        return o->AddComponent<Light>();
+    }
+    const RenderStats& RunFrame() {
+        engine_.Frame(1.f / 60.f);
+        engine_.Render();
+        return Renderer::Get()->stats();
+    }
+    const FramePlan& Plan() { return Renderer::Get()->lastPlan(); }
+    std::vector<const DrawBatch*> Batches(RenderPass pass) {
+        std::vector<const DrawBatch*> out;
+        for (const DrawBatch& b : Plan().batches) {
+            if (b.pass == pass) out.push_back(&b);
+        }
+        return out;
+    }
+
+    Engine engine_;
+    Camera* camera_ = nullptr;
+    int savedWidth_ = 0;
+    int savedHeight_ = 0;
+};
+
+TEST_F(FrameTest, MixedMaterialsDrawInOneBatchPerMaterialAndMesh) {
+    auto box = Mesh::Box();
+    auto ball = Mesh::Sphere(0.5f);
+    const std::vector<std::shared_ptr<Material>> materials = {
+        Material::Make(Color{1.f, 0.f, 0.f, 1.f}), Material::Make(Color{0.f, 1.f, 0.f, 1.f}, true),
+        Material::Make(Color{0.f, 0.f, 1.f, 1.f})};
+    materials[2]->texture = Texture::FromRGBA(1, 1, {10, 20, 30, 255});
+    // Interleaved as a level file would list them: every neighbour differs.
+    const int n = 60;
+    for (int i = 0; i < n; ++i) {
+        Add("P" + std::to_string(i), Vec3{float(i % 10) - 5.f, float(i / 10) - 3.f, 20.f},
+            i % 2 ? ball : box, materials[size_t(i % 3)]);
+    }
+    const RenderStats& s = RunFrame();
+    EXPECT_EQ(s.objects, n);
+    EXPECT_EQ(s.batches, 6); // 3 materials x 2 meshes
+    EXPECT_EQ(s.drawCalls, 6);
+    EXPECT_EQ(s.materialChanges, 3);
+    EXPECT_EQ(s.textureChanges, 2); // white, then the one picture
+    EXPECT_EQ(s.culled, 0);
+
+    std::set<std::pair<const Material*, const Mesh*>> seen;
+    uint32_t instances = 0;
+    bool unlitSeen = false;
+    for (const DrawBatch& b : Plan().batches) {
+        EXPECT_TRUE(seen.insert({b.material.get(), b.mesh.get()}).second) << "a material and mesh drawn twice";
+        EXPECT_EQ(b.instanceCount, uint32_t(n / 6));
+        EXPECT_EQ(b.firstInstance, instances);
+        instances += b.instanceCount;
+        // The unlit shader kind comes after every lit one: one switch.
+        if (b.material->unlit) unlitSeen = true;
+        else EXPECT_FALSE(unlitSeen);
+    }
+    EXPECT_EQ(instances, uint32_t(n));
+    EXPECT_EQ(Plan().instances.size(), size_t(n));
+}
+
+TEST_F(FrameTest, TransparentThingsDrawAfterOpaqueOnesFarthestFirst) {
+    auto glass = Material::Make(Color{1.f, 1.f, 1.f, 0.5f});
+    glass->transparent = true;
+    auto quad = Mesh::Quad();
+    for (float z : {5.f, 30.f, 12.f}) Add("Glass", Vec3{0.f, 0.f, z}, quad, glass);
+    Add("Wall", Vec3{0.f, 0.f, 40.f}, Mesh::Box(), Material::Make(Color{1.f}));
+    RunFrame();
+    const auto& batches = Plan().batches;
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].pass, RenderPass::Opaque);
+    EXPECT_EQ(batches[1].pass, RenderPass::Transparent);
+    ASSERT_EQ(batches[1].instanceCount, 3u);
+    std::vector<float> zs;
+    for (uint32_t i = 0; i < 3; ++i) zs.push_back(Plan().instances[batches[1].firstInstance + i][3].z);
+    EXPECT_EQ(zs, (std::vector<float>{30.f, 12.f, 5.f}));
+}
+
+TEST_F(FrameTest, OnlyLiveThingsInViewAreDrawn) {
+    auto mat = Material::Make(Color{1.f});
+    auto box = Mesh::Box();
+    Add("Ahead", {0.f, 0.f, 10.f}, box, mat);
+    Add("Behind", {0.f, 0.f, -10.f}, box, mat);
+    Add("FarLeft", {-200.f, 0.f, 10.f}, box, mat);
+    Add("BeyondFar", {0.f, 0.f, 5000.f}, box, mat);
+    MeshRenderer* hidden = Add("Hidden", {1.f, 0.f, 10.f}, box, mat);
+    hidden->gameObject().SetActive(false);
+    MeshRenderer* off = Add("Off", {2.f, 0.f, 10.f}, box, mat);
+    off->SetEnabled(false);
+    MeshRenderer* gone = Add("Gone", {3.f, 0.f, 10.f}, box, mat);
+    Add("NoMesh", {4.f, 0.f, 10.f}, nullptr, mat);
+    Destroy(&gone->gameObject());
+    const RenderStats& s = RunFrame();
+    EXPECT_EQ(s.objects, 1);
+    EXPECT_EQ(s.culled, 3);
+    ASSERT_EQ(Plan().instances.size(), 1u);
+    EXPECT_EQ(Plan().instances[0][3].z, 10.f);
+    // No camera: nothing of the scene, whatever is in it.
+    camera_->SetEnabled(false);
+    EXPECT_EQ(RunFrame().batches, 0);
+}
+
+TEST_F(FrameTest, SkyCountsAsADrawOnlyWithASkyMaterial) {
+    GameObject* env = GameObject::Create("Environment");
+    auto* settings = env->AddComponent<RenderSettings>();
+    settings->skybox = Material::Make(Color{1.f});
+    EXPECT_EQ(RunFrame().drawCalls, 0) << "a material that is no sky is ignored";
+    settings->skybox->isSky = true;
+    EXPECT_EQ(RunFrame().drawCalls, 1);
+    EXPECT_EQ(Plan().sky, settings->skybox);
+    EXPECT_EQ(Plan().ambient, settings->ambient);
+}
+
+// Flattened corners must lie on the surface under the caster (lifted a little).
+void ExpectShadowOnPlane(const FramePlan& plan, const DrawBatch& b, const Vec3& point, const Vec3& normal) {
+    const Mat4& m = plan.instances[b.firstInstance];
+    for (const MeshVertex& v : b.mesh->vertices) {
+        const Vec4 p = m * Vec4(v.position, 1.f);
+        EXPECT_NEAR(p.w, 1.f, 1e-5f);
+        EXPECT_NEAR(glm::dot(Vec3(p) - point, normal), 0.005f, 1e-3f);
+    }
+}
+
+TEST_F(FrameTest, CastersThrowOneShadowOntoTheSurfaceBelow) {
+    auto mat = Material::Make(Color{1.f});
+    Add("Ground", {0.f, 0.f, 10.f}, Mesh::Plane({40.f, 40.f}), mat);
+    MeshRenderer* car = Add("Car", {1.f, 3.f, 10.f}, Mesh::Box({2.f, 1.f, 4.f}), mat);
+    car->castShadows = true;
+
+    EXPECT_EQ(RunFrame().shadows, 0) << "no light, no shadow";
+
+    AddLight({90.f, 0.f, 0.f}); // straight down
+    const RenderStats& s = RunFrame();
+    EXPECT_EQ(s.shadows, 1);
+    auto shadows = Batches(RenderPass::Shadow);
+    ASSERT_EQ(shadows.size(), 1u);
+    EXPECT_EQ(shadows[0]->mesh, car->mesh);
+    ExpectShadowOnPlane(Plan(), *shadows[0], Vec3{0.f}, Vec3{0.f, 1.f, 0.f});
+    // Straight down: the silhouette sits right under the car.
+    const Vec4 c = Plan().instances[shadows[0]->firstInstance] * Vec4(0.f, 0.f, 0.f, 1.f);
+    EXPECT_NEAR(c.x, 1.f, 1e-4f);
+    EXPECT_NEAR(c.z, 10.f, 1e-4f);
+    // The shadow pass sits between the opaque and transparent ones.
+    EXPECT_EQ(Plan().batches.back().pass, RenderPass::Shadow);
+}
+
+TEST_F(FrameTest, ShadowsFollowTheLightAndLieOnRamps) {
+    auto mat = Material::Make(Color{1.f});
+    Add("Ground", {0.f, 0.f, 10.f}, Mesh::Plane({40.f, 40.f}), mat);
+    // A ramp 8 m long rising 2 m, its low edge at z = 6; the caster over its middle.
+    Add("Ramp", {0.f, 0.f, 10.f}, Mesh::Wedge(6.f, 8.f, 2.f), mat);
+    MeshRenderer* car = Add("Car", {0.f, 4.f, 10.f}, Mesh::Box({1.f, 1.f, 2.f}), mat);
+    car->castShadows = true;
+    AddLight({45.f, 0.f, 0.f}); // falling forward and down at 45 degrees
+    RunFrame();
+    auto shadows = Batches(RenderPass::Shadow);
+    ASSERT_EQ(shadows.size(), 1u);
+    const Vec3 slopeNormal = glm::normalize(Vec3{0.f, 8.f, -2.f});
+    ExpectShadowOnPlane(Plan(), *shadows[0], Vec3{0.f, 1.f, 10.f}, slopeNormal);
+    // Thrown forward (+Z) of the point under the car.
+    const Vec4 c = Plan().instances[shadows[0]->firstInstance] * Vec4(0.f, 0.f, 0.f, 1.f);
+    EXPECT_GT(c.z, 11.f);
+
+    // Nothing under it: no shadow at all.
+    car->transform().SetPosition({100.f, 4.f, 10.f});
+    EXPECT_EQ(RunFrame().shadows, 0);
+}
+
+TEST_F(FrameTest, TextMeshesFaceTheCameraAtTheirSize) {
+    Renderer* r = Renderer::Get();
+    if (!r->text().available() || !r->text().Render("x", 16)) GTEST_SKIP() << "no font to rasterise with";
+    camera_->transform().SetPosition({0.f, 5.f, -5.f});
+    camera_->transform().LookAt({0.f, 1.f, 10.f});
+    GameObject* label = GameObject::Create("Label");
+    label->transform().SetPosition({0.f, 1.f, 10.f});
+    auto* t = label->AddComponent<TextMesh>();
+    t->text = "1200";
+    t->size = 0.5f;
+    t->color = Color{1.f, 1.f, 0.f, 1.f};
+    RunFrame();
+    auto batches = Batches(RenderPass::Transparent);
+    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_NE(batches[0]->material->texture, nullptr);
+    EXPECT_TRUE(batches[0]->material->unlit);
+    EXPECT_EQ(batches[0]->material->color, t->color);
+    const auto picture = batches[0]->material->texture;
+    EXPECT_GT(picture->width, picture->height);
+    const Mat4& m = Plan().instances[batches[0]->firstInstance];
+    // The quad's face (-Z) points back at the camera; its height is `size`.
+    const Vec3 face = -glm::normalize(Vec3(m[2]));
+    const Vec3 toCamera = glm::normalize(camera_->transform().position() - Vec3(m[3]));
+    EXPECT_NEAR(glm::dot(face, toCamera), 1.f, 1e-4f);
+    EXPECT_NEAR(glm::length(Vec3(m[1])), 0.5f, 1e-4f);
+    EXPECT_NEAR(glm::length(Vec3(m[0])) / glm::length(Vec3(m[1])), t->aspect(), 1e-4f);
+    // The same text again keeps the picture; new text draws into it.
+    const uint64_t version = picture->version;
+    RunFrame();
+    EXPECT_EQ(picture->version, version);
+    t->text = "1300";
+    RunFrame();
+    EXPECT_GT(picture->version, version);
+}
+
+TEST_F(FrameTest, TheUiLayerBatchesByTextureAndClipAndIsTakenEachFrame) {
+    auto& ui = engine_.GetSubsystem<UiDrawList>();
+    auto pic = Texture::FromRGBA(1, 1, {1, 2, 3, 4});
+    const Vec2 corners[4] = {{0.f, 0.f}, {10.f, 0.f}, {10.f, 10.f}, {0.f, 10.f}};
+    const Vec2 uvs[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
+    engine_.Frame(1.f / 60.f); // the list is filled after the frame's updates
+    ui.AddQuad(corners, uvs, Color{1.f}, nullptr);
+    ui.AddRect({20.f, 0.f, 5.f, 5.f}, Color{1.f});                                  // same batch
+    ui.AddRect({0.f, 20.f, 5.f, 5.f}, Color{1.f}, pic.get());                       // new texture
+    ui.AddRect({0.f, 30.f, 5.f, 5.f}, Color{1.f}, pic.get(), {0, 0, 1, 1}, {0, 0, 50, 50}); // new clip
+    ui.AddTriangles({UiVertex{}, UiVertex{}, UiVertex{}}, {0, 1, 2, 1}, pic.get(), {0, 0, 50, 50}); // joins it
+    ASSERT_EQ(ui.commands.size(), 3u);
+    EXPECT_EQ(ui.commands[0].indexCount, 12u);
+    EXPECT_EQ(ui.commands[2].indexCount, 9u); // the stray fourth index is dropped
+    engine_.Render();
+    EXPECT_TRUE(ui.vertices.empty());
+    EXPECT_TRUE(ui.commands.empty());
+    EXPECT_EQ(Plan().uiCommands.size(), 3u);
+    EXPECT_EQ(Renderer::Get()->stats().uiDrawCalls, 3);
+    EXPECT_EQ(Renderer::Get()->stats().drawCalls, 3);
+    RunFrame();
+    EXPECT_TRUE(Plan().uiCommands.empty());
+}
+
+TEST_F(FrameTest, F3ShowsTheOverlay) {
+    if (!Renderer::Get()->text().available() || !Renderer::Get()->text().Render("x", 16)) {
+        GTEST_SKIP() << "no font to rasterise with";
+    }
+    EXPECT_EQ(RunFrame().uiDrawCalls, 0);
+    Input::BeginFrame();
+    Input::SetKey(KeyCode::F3, true);
+    EXPECT_EQ(RunFrame().uiDrawCalls, 2); // backing and text
+    EXPECT_TRUE(Renderer::Get()->overlayVisible());
+    Input::BeginFrame();
+    Input::SetKey(KeyCode::F3, false);
+    EXPECT_EQ(RunFrame().uiDrawCalls, 2);
+    Input::BeginFrame();
+    Input::SetKey(KeyCode::F3, true);
+    EXPECT_EQ(RunFrame().uiDrawCalls, 0);
+}
+
+} // namespace
+} // namespace sr

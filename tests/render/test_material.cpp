@@ -1,0 +1,165 @@
+// Materials: named properties, copies, material files with their pictures, and
+// the mesh renderer fields that build a mesh and a material from a scene file.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/GameObject.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/engine/Resources.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/RenderModule.hpp"
+
+namespace sr {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Material, NamedPropertiesReachTheirFields) {
+    auto m = Material::Make(Color{0.2f, 0.4f, 0.6f, 1.f});
+    struct Case {
+        const char* property;
+        Color value;
+        Color Material::*field;
+    };
+    const Case cases[] = {
+        {"_Color", {1.f, 0.f, 0.f, 0.5f}, &Material::color},
+        {"_EmissionColor", {0.f, 2.f, 0.f, 1.f}, &Material::emission},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property);
+        m->SetColor(c.property, c.value);
+        EXPECT_EQ((*m).*c.field, c.value);
+        EXPECT_EQ(m->GetColor(c.property), c.value);
+    }
+    m->SetTextureOffset("_MainTex", Vec2{0.25f, -0.5f});
+    EXPECT_EQ(m->textureOffset, Vec2(0.25f, -0.5f));
+    EXPECT_EQ(m->GetTextureOffset("_MainTex"), Vec2(0.25f, -0.5f));
+}
+
+TEST(Material, UnknownPropertiesLogAndChangeNothing) {
+    auto m = Material::Make(Color{0.2f, 0.4f, 0.6f, 1.f});
+    const Material before = *m;
+    Log::ClearCapture();
+    m->SetColor("_TintColour", Color{1.f});
+    m->SetTextureOffset("_BumpMap", Vec2{1.f});
+    EXPECT_EQ(m->GetColor("_Nope"), Color{0.f});
+    EXPECT_EQ(Log::Count("_TintColour"), 1);
+    EXPECT_EQ(Log::Count("_BumpMap"), 1);
+    EXPECT_EQ(m->color, before.color);
+    EXPECT_EQ(m->emission, before.emission);
+    EXPECT_EQ(m->textureOffset, before.textureOffset);
+}
+
+TEST(Material, CloneIsIndependentOfItsSource) {
+    auto m = Material::Make(Color{1.f, 0.f, 0.f, 1.f}, true);
+    m->path = "Materials/Red";
+    auto c = m->Clone();
+    EXPECT_TRUE(c->unlit);
+    EXPECT_TRUE(c->path.empty());
+    c->SetColor("_Color", Color{0.f, 1.f, 0.f, 1.f});
+    EXPECT_EQ(m->color, Color(1.f, 0.f, 0.f, 1.f));
+}
+
+// A temporary resource folder with a picture and material files.
+class ResourceFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterRenderModule();
+        std::string pattern = (fs::temp_directory_path() / "render_res_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        savedRoot_ = Resources::Root();
+        fs::create_directories(dir_ / "Sprites");
+        fs::create_directories(dir_ / "Materials");
+        fs::create_directories(dir_ / "Scenes");
+        Resources::SetRoot(dir_.string());
+    }
+    void TearDown() override {
+        Resources::SetRoot(savedRoot_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void Write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file) << text; }
+
+    fs::path dir_;
+    std::string savedRoot_;
+};
+
+TEST_F(ResourceFiles, MaterialFilesLoadTheirFieldsAndPicture) {
+    // 2x2: red, green over blue, white (rows top first).
+    auto pic = Texture::FromRGBA(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128});
+    ASSERT_TRUE(pic->SavePng((dir_ / "Sprites/checker.png").string()));
+    Write("Materials/Road.json", R"({"type": "Material", "color": "#ff8000", "emission": [0.1, 0.2, 0.3],
+        "texture": "Sprites/checker", "textureOffset": [0.5, 0], "textureScale": [4, 2], "unlit": true})");
+
+    auto m = Resources::Load<Material>("Materials/Road");
+    ASSERT_NE(m, nullptr);
+    EXPECT_NEAR(m->color.g, 128.f / 255.f, 1e-6f);
+    EXPECT_EQ(m->emission, Color(0.1f, 0.2f, 0.3f, 1.f));
+    EXPECT_EQ(m->textureOffset, Vec2(0.5f, 0.f));
+    EXPECT_EQ(m->textureScale, Vec2(4.f, 2.f));
+    EXPECT_TRUE(m->unlit);
+    ASSERT_NE(m->texture, nullptr);
+    EXPECT_EQ(m->texture->width, 2);
+    EXPECT_EQ(m->texture->PixelAt(0, 0), 0xff0000ffu);
+    EXPECT_EQ(m->texture->PixelAt(1, 0), 0x00ff00ffu);
+    EXPECT_EQ(m->texture->PixelAt(0, 1), 0x0000ffffu);
+    EXPECT_EQ(m->texture->PixelAt(1, 1), 0xffffff80u);
+}
+
+TEST_F(ResourceFiles, BrokenPicturesLogAndLoadNothing) {
+    Write("Sprites/broken.png", "this is not a picture");
+    Log::ClearCapture();
+    EXPECT_EQ(Resources::Load<Texture>("Sprites/broken"), nullptr);
+    EXPECT_TRUE(Log::Contains("broken"));
+}
+
+TEST_F(ResourceFiles, SceneRenderersBuildSharedMeshesAndOwnMaterials) {
+    Write("Materials/Base.json", R"({"type": "Material", "color": "#0000ff", "emission": "#101010"})");
+    Write("Scenes/Props.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "MeshRenderer", "mesh": "box", "size": [2, 1, 4], "color": "#ff0000"}]},
+        {"name": "B", "components": [{"type": "MeshRenderer", "mesh": "box", "size": [2, 1, 4], "color": "#00ff00"}]},
+        {"name": "C", "components": [{"type": "MeshRenderer", "mesh": "wedge", "size": [3, 1, 6], "material": "Materials/Base"}]},
+        {"name": "D", "components": [{"type": "MeshRenderer", "mesh": "plane", "material": "Materials/Base", "unlit": true}]},
+        {"name": "E", "components": [{"type": "MeshRenderer", "mesh": "teapot", "castShadows": true}]}
+    ]})");
+    Engine engine;
+    Log::ClearCapture();
+    ASSERT_TRUE(engine.LoadSceneFromFile("Props", -1));
+    auto* a = GameObject::Find("A")->GetComponent<MeshRenderer>();
+    auto* b = GameObject::Find("B")->GetComponent<MeshRenderer>();
+    auto* c = GameObject::Find("C")->GetComponent<MeshRenderer>();
+    auto* d = GameObject::Find("D")->GetComponent<MeshRenderer>();
+    auto* e = GameObject::Find("E")->GetComponent<MeshRenderer>();
+
+    // Same kind and size: one mesh, so they batch; own colours: own materials.
+    ASSERT_NE(a->mesh, nullptr);
+    EXPECT_EQ(a->mesh, b->mesh);
+    EXPECT_EQ(a->mesh->boundsMax, Vec3(1.f, 0.5f, 2.f));
+    EXPECT_NE(a->material, b->material);
+    EXPECT_EQ(a->material->color, Color(1.f, 0.f, 0.f, 1.f));
+    // Wedge size is [width, height, length].
+    ASSERT_NE(c->mesh, nullptr);
+    EXPECT_EQ(c->mesh->boundsMax, Vec3(1.5f, 1.f, 3.f));
+    EXPECT_EQ(c->material, Resources::Load<Material>("Materials/Base"));
+    // A named material with an override becomes a copy; the file's stays as it was.
+    ASSERT_NE(d->material, nullptr);
+    EXPECT_NE(d->material, c->material);
+    EXPECT_TRUE(d->material->unlit);
+    EXPECT_EQ(d->material->color, Color(0.f, 0.f, 1.f, 1.f));
+    EXPECT_FALSE(c->material->unlit);
+    EXPECT_EQ(d->mesh->boundsMax, Vec3(5.f, 0.f, 5.f)); // the plane's default 10 x 10
+    // An unknown mesh: one line naming it; the renderer simply draws nothing.
+    EXPECT_EQ(e->mesh, nullptr);
+    EXPECT_TRUE(e->castShadows);
+    EXPECT_EQ(Log::Count("teapot"), 1);
+}
+
+} // namespace
+} // namespace sr
