@@ -4,6 +4,7 @@
 #include "core/DB.hpp"
 #include "core/GameConfig.hpp"
 #include "core/GameManager.hpp"
+#include "core/LoadingScreens.hpp"
 #include "core/SoundsManager.hpp"
 #include "core/Toolbox.hpp"
 #include "platform/engine/Application.hpp"
@@ -15,5 +16,10 @@ void RegisterCoreModule() {
     sr::RegisterClass<GameManager>();
     sr::RegisterClass<SoundsManager>();
     sr::RegisterClass<CoinsText>();
+    sr::RegisterClass<Loading>();
+    sr::RegisterClass<LoadingListner>();
+    sr::RegisterClass<loadingscreen>();
+    sr::RegisterClass<DummyLoadingListener>();
+    sr::RegisterClass<loadingTimeCount>();
     sr::Application::SetIdentifier(GameConfig::Get().packageIdentifier);
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/PlayerPrefsX.hpp"
 #include "platform/engine/Scene.hpp"
 #include "platform/engine/Time.hpp"
+#include "platform/sdk/LocalAdNetwork.hpp"
 #include "services/AdsManagerWrapper.hpp"
 #include "tests/harness/TestGame.hpp"
 
@@ -21,9 +22,15 @@ namespace {
 
 int SceneIndex() { return sr::SceneManager::GetActiveScene().buildIndex; }
 
+// Full-screen ads suspend the game while they show; these runs keep them short.
+sr::test::TestGameOptions ShortAds() {
+    sr::test::TestGameOptions o;
+    o.launch = {{"ads-speed", "1000"}};
+    return o;
+}
+
 TEST(Startup, FirstRunShowsConsentAfterATenthAndStartsNothingElse) {
-    AdsManagerWrapper::Instance() = AdsManagerWrapper{};
-    TestGame g;
+    TestGame g(ShortAds());
     ASSERT_TRUE(g.booted());
     EXPECT_TRUE(Toolbox::DB()->Prefs().firstRun);
     EXPECT_NE(Toolbox::GameManager(), nullptr);
@@ -36,7 +43,7 @@ TEST(Startup, FirstRunShowsConsentAfterATenthAndStartsNothingElse) {
     g.RunSeconds(0.1);
     ASSERT_NE(g.Find("PrivacyPolicy"), nullptr);
     EXPECT_TRUE(g.LogContains("QX >> Player_In_PrivacyPolicy"));
-    EXPECT_FALSE(AdsManagerWrapper::Instance().initialized);
+    EXPECT_FALSE(g.LogContains("QX >> AppLovin:AttemptingInit"));
     g.RunSeconds(20);
     EXPECT_EQ(SceneIndex(), 0) << "nothing moves on until the player answers";
 
@@ -44,7 +51,7 @@ TEST(Startup, FirstRunShowsConsentAfterATenthAndStartsNothingElse) {
     ASSERT_TRUE(g.Click("PrivacyPolicy/Panel/Yes"));
     EXPECT_TRUE(Toolbox::DB()->Prefs().userConsent);
     EXPECT_FALSE(Toolbox::DB()->Prefs().firstRun);
-    EXPECT_TRUE(AdsManagerWrapper::Instance().initialized);
+    EXPECT_TRUE(g.LogContains("QX >> AppLovin:AttemptingInit"));
     EXPECT_NE(g.Find("PrivacyPolicy/LoadingImage"), nullptr);
     g.RunSeconds(14.9);
     EXPECT_EQ(SceneIndex(), 0);
@@ -64,16 +71,15 @@ TEST(Startup, AFirstRunKilledBeforeAnySaveStartsAsAFirstRunAgain) {
 }
 
 TEST(Startup, LaterRunsLoadTheRecordAndReachTheMenuAt15Seconds) {
-    AdsManagerWrapper::Instance() = AdsManagerWrapper{};
-    TestGame g;
+    TestGame g(ShortAds());
     g.RunSeconds(0.2);
     g.Click("PrivacyPolicy/Panel/Yes");
     Toolbox::DB()->Prefs().GoldCoins(250);
     g.Restart(); // quits: the record is saved
     EXPECT_FALSE(Toolbox::DB()->Prefs().firstRun);
     EXPECT_EQ(Toolbox::DB()->Prefs().goldCoins, 250);
-    EXPECT_TRUE(AdsManagerWrapper::Instance().initialized);
     g.RunSeconds(1);
+    EXPECT_TRUE(AdsManagerWrapper::Instance().isAppLovinInitiallized) << "later runs start the ads at once";
     EXPECT_EQ(g.Find("PrivacyPolicy"), nullptr);
     g.RunSeconds(13.9);
     EXPECT_EQ(SceneIndex(), 0);
@@ -136,9 +142,13 @@ TEST(Startup, CoinRefreshVisitsShownScreensInOrderAndStopsWhenTheListChanges) {
 }
 
 TEST(Startup, ScreensLoadingAndDelayedAds) {
-    AdsManagerWrapper::Instance() = AdsManagerWrapper{};
     TestGame g;
     g.RunFrames(1);
+    // The ads run, without an app-open ad covering the screens below.
+    sr::AdSettings noAppOpen = sr::LocalAdNetwork::Get().settings();
+    noAppOpen.Format(sr::AdFormat::AppOpen).fill = 0.0;
+    sr::LocalAdNetwork::Get().Configure(noAppOpen);
+    AdsManagerWrapper::Instance().Initialize();
     GameManager* gm = Toolbox::GameManager();
     gm->Instantiate_Waiting(Constants::WaitingTxt, Constants::WaitingHead);
     EXPECT_EQ(g.Text("Waiting/Panel/Body"), "Waiting For AD to Load");
@@ -162,9 +172,9 @@ TEST(Startup, ScreensLoadingAndDelayedAds) {
 
     gm->InstantiateUI_YouFail();
     g.RunSeconds(2.9);
-    EXPECT_EQ(AdsManagerWrapper::Instance().interstitialRequests, 0);
+    EXPECT_EQ(g.LogCount("QX >> AppLovin:iad:Showcall"), 0);
     g.RunSeconds(0.2);
-    EXPECT_EQ(AdsManagerWrapper::Instance().interstitialRequests, 1);
+    EXPECT_EQ(g.LogCount("QX >> AppLovin:iad:Showcall"), 1);
 
     gm->Load_GameScene(true, 2, 5.f);
     EXPECT_NE(g.Find("Loading"), nullptr);
