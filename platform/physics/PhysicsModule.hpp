@@ -1,4 +1,5 @@
-// The physics layer's classes: rigid bodies, colliders, trigger zones.
+// The physics layer's classes: rigid bodies, box colliders and trigger zones,
+// wheels, and the world that steps them (PhysicsWorld.hpp). Queries: Physics.hpp.
 #pragma once
 
 namespace sr {

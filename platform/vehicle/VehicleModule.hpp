@@ -1,4 +1,6 @@
-// The vehicle package's classes: car controller, chase and cinematic cameras, course builder.
+// The vehicle package's classes: car controller, chase and cinematic cameras,
+// the settings instance, the course builder with its moving platforms and
+// driving line, the autopilot, and the keyboard and spawner of a test drive.
 #pragma once
 
 namespace sr {

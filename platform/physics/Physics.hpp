@@ -1,0 +1,79 @@
+// Physics: the queries game code asks of the physics world (ray and line casts
+// against layer masks) and its global settings (gravity). Every call goes to the
+// running engine's PhysicsWorld (PhysicsWorld.hpp); without an engine they find
+// nothing. Queries see the world as of the last fixed step, plus any collider
+// enabled since (those are placed before the query runs).
+//
+// Layers: a GameObject's `layer` (0..31); a mask has bit (1 << layer) set for
+// each layer a query should see. Layer 2 is "Ignore Raycast": the default mask
+// leaves it out, as common engines do.
+//
+// Not for: moving things (Rigidbody.hpp), wheels (WheelCollider.hpp).
+#pragma once
+
+#include <limits>
+#include <vector>
+
+#include "platform/engine/Math.hpp"
+
+namespace sr {
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+// Whether a query reports trigger zones.
+enum class QueryTriggerInteraction {
+    UseGlobal, // PhysicsWorld::queriesHitTriggers (true unless changed)
+    Ignore,
+    Collide,
+};
+
+// One hit of a ray or line cast. `collider` is valid until the end of the frame.
+struct RaycastHit {
+    Vec3 point{0.f};     // world position of the hit
+    Vec3 normal{0.f};    // world surface normal at the hit, unit length
+    float distance = 0.f; // from the ray's origin, metres
+    Collider* collider = nullptr;
+
+    // The rigid body the hit collider belongs to (null for static geometry).
+    Rigidbody* rigidbody() const;
+    Transform* transform() const;
+};
+
+class Physics {
+public:
+    static constexpr int kIgnoreRaycastLayer = 2;
+    static constexpr int kAllLayers = -1;
+    static constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    // Closest hit along `direction` (need not be unit length) within maxDistance.
+    // Cost: one broadphase walk plus the narrow tests it finds.
+    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
+                        int layerMask = kDefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                        int layerMask = kDefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Closest hit on the segment from start to end.
+    static bool Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, int layerMask = kDefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool Linecast(const Vec3& start, const Vec3& end, int layerMask = kDefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Every hit along the ray, nearest first.
+    static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
+                                              float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Static colliders (no Rigidbody) are placed when they are enabled. One
+    // moved afterwards is noticed within a few steps; this places every one
+    // now. Anything that keeps moving should have a kinematic Rigidbody.
+    static void SyncTransforms();
+
+    // World gravity, m/s². Default (0, -9.81, 0).
+    static Vec3 gravity();
+    static void SetGravity(const Vec3& g);
+};
+
+} // namespace sr

@@ -1,0 +1,125 @@
+#include "platform/vehicle/Autopilot.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.hpp"
+#include "platform/engine/Reflect.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/WheelCollider.hpp"
+#include "platform/vehicle/DrivingLine.hpp"
+#include "platform/vehicle/VehicleSettings.hpp"
+
+namespace sr {
+
+SR_DEFINE_CLASS(Autopilot)
+
+namespace {
+constexpr float kPlanAhead = 160.f; // metres of line searched for slower points
+constexpr size_t kSearchWindow = 24;
+} // namespace
+
+void Autopilot::Reflect(Reflector& r) {
+    r("car", car);
+    r("line", line);
+    r("lookAhead", lookAhead);
+    r("lookAheadTime", lookAheadTime);
+    r("brakeDeceleration", brakeDeceleration);
+    r("useBoost", useBoost);
+    r("writeSharedInput", writeSharedInput);
+}
+
+CarController* Autopilot::Car() {
+    if (!car) car = Handle<CarController>(gameObject().GetComponent<CarController>());
+    return car.Get();
+}
+
+DrivingLine* Autopilot::Line() {
+    if (!line) {
+        if (GameObject* o = GameObject::Find("DrivingLine")) line = Handle<DrivingLine>(o->GetComponent<DrivingLine>());
+    }
+    return line.Get();
+}
+
+float Autopilot::Wheelbase(const CarController& c) const {
+    float front = -1e9f, rear = 1e9f;
+    for (const auto& h : c.wheels()) {
+        if (const WheelCollider* w = h.Get()) {
+            const float z = c.transform().InverseTransformPoint(w->transform().position()).z;
+            front = std::max(front, z);
+            rear = std::min(rear, z);
+        }
+    }
+    return front > rear ? front - rear : 2.6f;
+}
+
+void Autopilot::OnEnable() {
+    if (CarController* c = Car()) c->useSharedInput = writeSharedInput;
+}
+
+void Autopilot::OnDisable() {
+    if (CarController* c = car.Get()) {
+        c->input = CarInput{};
+        c->useSharedInput = true;
+    }
+}
+
+void Autopilot::FixedUpdate() {
+    CarController* c = Car();
+    DrivingLine* l = Line();
+    if (!c || !l || l->points.size() < 2) return;
+    const Rigidbody* rb = c->rigidbody();
+    const Transform& t = c->transform();
+    const Vec3 pos = t.position();
+    const float ms = rb ? glm::length(rb->velocity()) : 0.f;
+
+    // Progress only goes forwards (a line may cross itself).
+    float along = 0.f;
+    segment_ = l->Nearest(pos, segment_ > 2 ? segment_ - 2 : 0, kSearchWindow, &along);
+    progress_ = std::max(progress_, along);
+    const float length = l->Length();
+    if (progress_ >= length - 3.f) finished_ = true;
+
+    CarInput in;
+    if (finished_) {
+        in.brake = 1.f;
+    } else {
+        // Speed: the slowest of what the points ahead allow from here.
+        float want = l->points[segment_ + 1].speed / 3.6f;
+        for (size_t i = segment_ + 1; i < l->points.size(); ++i) {
+            const float d = l->DistanceAt(i) - progress_;
+            if (d > kPlanAhead) break;
+            const float vi = l->points[i].speed / 3.6f;
+            want = std::min(want, std::sqrt(vi * vi + 2.f * brakeDeceleration * std::max(d, 0.f)));
+        }
+        const float err = want - ms;
+        if (err >= -0.5f) {
+            in.gas = std::clamp(0.35f + err * 0.35f, 0.f, 1.f);
+        } else if (err < -1.5f) {
+            in.brake = std::clamp(-err * 0.2f, 0.f, 1.f);
+        }
+        if (useBoost && l->points[segment_].boost && err > 1.f) in.boost = 1.f;
+
+        // Steering: pure pursuit of the point lookAhead metres on.
+        if (c->IsGrounded()) {
+            const float ahead = lookAhead + ms * lookAheadTime;
+            const Vec3 target = l->PointAtDistance(progress_ + ahead);
+            const Vec3 local = t.InverseTransformPoint(target);
+            const float dist = std::max(std::sqrt(local.x * local.x + local.z * local.z), 1.f);
+            const float alpha = std::atan2(local.x, local.z);
+            const float needed = glm::degrees(std::atan(2.f * Wheelbase(*c) * std::sin(alpha) / dist));
+            const float share = std::clamp(c->speed / std::max(c->maxspeed, 1.f), 0.f, 1.f);
+            const float maxAngle =
+                c->steerAngle * (1.f + (VehicleSettings::Instance().highSpeedSteering - 1.f) * share);
+            in.steer = std::clamp(needed / std::max(maxAngle, 1.f), -1.f, 1.f);
+        }
+    }
+    last_ = in;
+    if (writeSharedInput) CarController::sharedInput = in;
+    else {
+        c->useSharedInput = false;
+        c->input = in;
+    }
+}
+
+} // namespace sr

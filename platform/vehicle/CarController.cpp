@@ -1,0 +1,315 @@
+#include "platform/vehicle/CarController.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.hpp"
+#include "platform/engine/Reflect.hpp"
+#include "platform/engine/Time.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/WheelCollider.hpp"
+#include "platform/vehicle/VehicleSettings.hpp"
+
+namespace sr {
+
+SR_DEFINE_CLASS(CarController)
+
+CarInput CarController::sharedInput;
+float CarController::sharedSpeed = 0.f;
+float CarController::sharedNitrous = 100.f;
+
+namespace {
+
+constexpr float kIdleRPM = 800.f;
+constexpr float kMaxRPM = 7000.f;
+
+float MoveTowards(float current, float target, float maxDelta) {
+    if (std::abs(target - current) <= maxDelta) return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+
+float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+// Rotation vector (axis × angle, radians) that turns `from` into `to`.
+Vec3 RotationBetween(const Quat& from, const Quat& to) {
+    Quat d = to * glm::inverse(from);
+    if (d.w < 0.f) d = -d;
+    const float s = std::sqrt(std::max(0.f, 1.f - d.w * d.w));
+    if (s < 1e-6f) return Vec3(0.f);
+    const float angle = 2.f * std::acos(std::clamp(d.w, -1.f, 1.f));
+    return Vec3(d.x, d.y, d.z) / s * angle;
+}
+
+} // namespace
+
+void CarController::Describe(ClassBuilder<CarController>& c) {
+    c.Op("SetEngineSound", &CarController::SetEngineSound);
+    c.Op("ResetUpright", &CarController::ResetUpright);
+}
+
+void CarController::Reflect(Reflector& r) {
+    r("engineTorque", engineTorque);
+    r("brakeTorque", brakeTorque);
+    r("maxspeed", maxspeed);
+    r("engineInertia", engineInertia);
+    r("steerAngle", steerAngle);
+    r("steeringSensitivity", steeringSensitivity);
+    r("downForce", downForce);
+    r("gearRatio", gearRatio);
+    r("reverseSpeed", reverseSpeed);
+    r("handbrakeTorque", handbrakeTorque);
+    r("drive", drive);
+    r("nitrousConsumption", nitrousConsumption);
+    r("nitrousRegeneration", nitrousRegeneration);
+    r("nitrousAcceleration", nitrousAcceleration);
+    r("nitrousMaxSpeed", nitrousMaxSpeed);
+    r("nitrous", nitrous);
+    r("engineSound", engineSound);
+    r("useSharedInput", useSharedInput);
+}
+
+Rigidbody* CarController::rigidbody() const { return gameObject().GetComponent<Rigidbody>(); }
+
+void CarController::Awake() { FindWheels(); }
+
+void CarController::OnEnable() {
+    if (slots_.empty()) FindWheels();
+}
+
+void CarController::FindWheels() {
+    slots_.clear();
+    wheels_.clear();
+    const Rigidbody* rb = rigidbody();
+    const Vec3 com = rb ? rb->centerOfMass() : Vec3(0.f);
+    const Transform& root = transform();
+    for (WheelCollider* w : gameObject().GetComponentsInChildren<WheelCollider>(true)) {
+        WheelSlot slot;
+        slot.wheel = Handle<WheelCollider>(w);
+        const Vec3 local = root.InverseTransformPoint(w->transform().TransformPoint(w->center));
+        slot.front = local.z > com.z;
+        GameObject* model = w->gameObject().FindChild("Model");
+        if (!model && !w->gameObject().children().empty()) model = w->gameObject().children().front().get();
+        slot.model = Handle<GameObject>(model);
+        slots_.push_back(slot);
+        wheels_.push_back(slot.wheel);
+    }
+}
+
+int CarController::GroundedWheels() const {
+    int n = 0;
+    for (const auto& s : slots_) {
+        if (const WheelCollider* w = s.wheel.Get(); w && w->isGrounded()) ++n;
+    }
+    return n;
+}
+
+Collider* CarController::GroundCollider() const {
+    for (const auto& s : slots_) {
+        WheelHit hit;
+        if (const WheelCollider* w = s.wheel.Get(); w && w->GetGroundHit(hit)) return hit.collider;
+    }
+    return nullptr;
+}
+
+void CarController::ResetUpright() {
+    Rigidbody* rb = rigidbody();
+    Transform& t = transform();
+    const Vec3 f = t.forward();
+    const float yaw = glm::degrees(std::atan2(f.x, f.z));
+    t.SetPosition(t.position() + Vec3(0.f, 1.5f, 0.f));
+    t.SetRotation(QuatFromEuler(Vec3(0.f, yaw, 0.f)));
+    if (rb) {
+        rb->SetVelocity(Vec3(0.f));
+        rb->SetAngularVelocity(Vec3(0.f));
+    }
+    upsideDownTime_ = 0.f;
+    hasLastPosition_ = false;
+}
+
+void CarController::FixedUpdate() {
+    Rigidbody* rb = rigidbody();
+    if (!rb) return;
+    const float dt = Time::fixedDeltaTime();
+    const VehicleSettings& settings = VehicleSettings::Instance();
+    if (useSharedInput) input = sharedInput;
+    const float gas = Clamp01(input.gas);
+    const float brake = Clamp01(input.brake);
+    const bool handbrake = input.handbrake > 0.f;
+    const float steer = std::clamp(input.steer, -1.f, 1.f);
+
+    // The stepped pose: the Transform may be drawn between steps.
+    const Quat rotation = rb->rotation();
+    const Vec3 v = rb->velocity();
+    const Vec3 forward = rotation * kForward;
+    // The read-outs come from how far the car moved: the body's velocity at the
+    // end of a step already holds the suspension's push for the next one (a car
+    // at rest would read 0.7 km/h). A jump bigger than its velocity explains is
+    // a respawn, and reads as the velocity.
+    const Vec3 here = rb->position();
+    Vec3 motion = v;
+    if (hasLastPosition_ && dt > 0.f) {
+        const Vec3 moved = (here - lastPosition_) / dt;
+        if (glm::length(moved - v) < 2.f) motion = moved;
+    }
+    lastPosition_ = here;
+    hasLastPosition_ = true;
+    speed = glm::length(motion) * 3.6f;
+    forwardSpeed = glm::dot(motion, forward) * 3.6f;
+
+    // Nitrous: used while the boost input is on (as long as there is some),
+    // won back while it is off.
+    boosting = input.boost > 0.f && nitrous > 0.f;
+    if (input.boost > 0.f) nitrous = std::max(0.f, nitrous - nitrousConsumption * dt);
+    else nitrous = std::min(100.f, nitrous + nitrousRegeneration * dt);
+
+    // Brake held at a standstill (and no gas) reverses; gas while rolling
+    // backwards brakes first.
+    const bool reversing = brake > 0.f && gas <= 0.f && forwardSpeed < 2.f;
+    float wantThrottle = reversing ? brake : gas;
+    if (boosting) wantThrottle = std::max(wantThrottle, 1.f);
+    const float response = 1.f / (0.1f * std::max(engineInertia, 0.05f));
+    throttle = MoveTowards(throttle, wantThrottle, response * dt);
+
+    float driveTorque = 0.f;
+    if (reversing) {
+        const float limiter = Clamp01((reverseSpeed + forwardSpeed) / 5.f);
+        driveTorque = -engineTorque * gearRatio * 0.6f * throttle * limiter;
+    } else {
+        const float top = maxspeed + (boosting ? nitrousMaxSpeed : 0.f);
+        const float limiter = Clamp01((top - forwardSpeed) / 4.f);
+        driveTorque = engineTorque * gearRatio * throttle * limiter;
+    }
+    float braking = reversing ? 0.f : brake;
+    if (gas > 0.f && forwardSpeed < -2.f) {
+        braking = std::max(braking, gas);
+        driveTorque = 0.f;
+    }
+
+    int powered = 0;
+    for (const auto& s : slots_) {
+        const bool drives = drive == WheelDrive::All || (drive == WheelDrive::Front) == s.front;
+        if (drives && s.wheel.Get()) ++powered;
+    }
+    const float speedShare = Clamp01(speed / std::max(maxspeed, 1.f));
+    steerInput = MoveTowards(steerInput, steer, std::max(steeringSensitivity, 0.1f) * dt);
+    const float angle = steerAngle * (1.f + (settings.highSpeedSteering - 1.f) * speedShare);
+    for (const auto& s : slots_) {
+        WheelCollider* w = s.wheel.Get();
+        if (!w) continue;
+        const bool drives = drive == WheelDrive::All || (drive == WheelDrive::Front) == s.front;
+        float motor = drives && powered > 0 ? driveTorque / float(powered) : 0.f;
+        float brakeNm = braking * brakeTorque * (s.front ? 1.2f : 0.8f);
+        if (handbrake && !s.front) {
+            brakeNm += handbrakeTorque;
+            motor = 0.f;
+        }
+        // The wheel takes either a drive or a brake; braking wins.
+        if (brakeNm > 0.f) motor = 0.f;
+        w->motorTorque = motor;
+        w->brakeTorque = brakeNm;
+        w->steerAngle = s.front ? steerInput * angle : 0.f;
+    }
+
+    const int grounded = GroundedWheels();
+    const Vec3 up = rotation * kUp;
+    if (grounded > 0) {
+        const float share = float(grounded) / float(std::max<size_t>(slots_.size(), 1));
+        rb->AddForce(-up * (downForce * glm::length(v) / 200.f * share), ForceMode::Acceleration);
+        ApplyGroundHelpers(*rb, dt);
+    } else {
+        ApplyAirControl(*rb, dt);
+    }
+    if (boosting && forwardSpeed < maxspeed + nitrousMaxSpeed) {
+        rb->AddForce(forward * nitrousAcceleration, ForceMode::Acceleration);
+    }
+
+    // A tachometer for the sound: idle, then climbing through five gears.
+    const float gearSpan = std::max(maxspeed, 1.f) / 5.f;
+    const float inGear = std::fmod(std::abs(forwardSpeed), gearSpan) / gearSpan;
+    const float gearRpm = std::abs(forwardSpeed) < 1.f ? 0.f : 0.35f + 0.65f * inGear;
+    const float load = grounded > 0 ? gearRpm : throttle;
+    engineRPM = kIdleRPM + (kMaxRPM - kIdleRPM) * Clamp01(std::max(load, 0.25f * throttle));
+
+    // Lying on its side or roof and not getting anywhere: back on its wheels.
+    if (settings.autoResetTime > 0.f) {
+        if (up.y < 0.3f && speed < 5.f) upsideDownTime_ += dt;
+        else upsideDownTime_ = 0.f;
+        if (upsideDownTime_ >= settings.autoResetTime) ResetUpright();
+    }
+
+    if (useSharedInput) {
+        sharedSpeed = speed;
+        sharedNitrous = nitrous;
+    }
+}
+
+void CarController::ApplyGroundHelpers(Rigidbody& rb, float dt) {
+    const VehicleSettings& settings = VehicleSettings::Instance();
+    const Quat rotation = rb.rotation();
+    const Vec3 v = rb.velocity();
+    const float ms = glm::length(v);
+    if (ms < 3.f || input.handbrake > 0.f) return;
+    // Take out part of the sideways slide, more at speed.
+    const Vec3 right = rotation * kRight;
+    const float side = glm::dot(v, right);
+    const float k = Clamp01(settings.steeringHelper * dt * Clamp01(ms / 20.f));
+    rb.AddForce(-right * side * k, ForceMode::VelocityChange);
+    // Damp yaw spin while the wheel is straight.
+    if (std::abs(steerInput) < 0.1f) {
+        const Vec3 up = rotation * kUp;
+        const float yaw = glm::dot(rb.angularVelocity(), up);
+        rb.AddTorque(-up * yaw * Clamp01(settings.tractionHelper * dt), ForceMode::VelocityChange);
+    }
+}
+
+void CarController::ApplyAirControl(Rigidbody& rb, float dt) {
+    const VehicleSettings& settings = VehicleSettings::Instance();
+    const Quat rotation = rb.rotation();
+    const Vec3 v = rb.velocity();
+    const Vec3 f = rotation * kForward;
+    // Keep the heading; pitch with the flight path (within reason); no roll.
+    Vec3 flat(f.x, 0.f, f.z);
+    if (glm::length(flat) < 1e-3f) return; // pointing straight up or down: leave it be
+    flat = glm::normalize(flat);
+    float pitch = 0.f;
+    const float horizontal = std::sqrt(v.x * v.x + v.z * v.z);
+    if (horizontal > 5.f && glm::dot(Vec3(v.x, 0.f, v.z), flat) > 0.f) {
+        pitch = std::clamp(std::atan2(v.y, horizontal), glm::radians(-30.f), glm::radians(30.f));
+    }
+    const Vec3 wantForward = flat * std::cos(pitch) + Vec3(0.f, std::sin(pitch), 0.f);
+    const Quat want = LookRotation(wantForward, kUp);
+    const Vec3 error = RotationBetween(rotation, want);
+    const Vec3 w = rb.angularVelocity();
+    const Vec3 change = (error * settings.airStabilization - w * settings.airAngularDamping) * dt;
+    rb.AddTorque(change, ForceMode::VelocityChange);
+}
+
+void CarController::Update() {
+    if (useSharedInput) {
+        sharedSpeed = speed;
+        sharedNitrous = nitrous;
+    }
+}
+
+void CarController::LateUpdate() {
+    // The wheels' poses are the stepped ones; the body may be drawn between
+    // steps. Carried over in the body's frame, the wheels stay on the body.
+    const Rigidbody* rb = rigidbody();
+    const Transform& t = transform();
+    const Vec3 drawnPos = t.position();
+    const Quat drawnRot = t.rotation();
+    const Vec3 stepPos = rb ? rb->position() : drawnPos;
+    const Quat toDrawn = drawnRot * glm::inverse(rb ? rb->rotation() : drawnRot);
+    for (const auto& s : slots_) {
+        WheelCollider* w = s.wheel.Get();
+        GameObject* model = s.model.Get();
+        if (!w || !model) continue;
+        Vec3 p{0.f};
+        Quat q{1.f, 0.f, 0.f, 0.f};
+        w->GetWorldPose(p, q);
+        model->transform().SetPosition(drawnPos + toDrawn * (p - stepPos));
+        model->transform().SetRotation(glm::normalize(toDrawn * q));
+    }
+}
+
+} // namespace sr

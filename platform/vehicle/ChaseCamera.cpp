@@ -1,0 +1,239 @@
+#include "platform/vehicle/ChaseCamera.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.hpp"
+#include "platform/engine/Reflect.hpp"
+#include "platform/engine/Time.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/vehicle/CarController.hpp"
+#include "platform/vehicle/CinematicCamera.hpp"
+#include "platform/vehicle/VehicleSettings.hpp"
+
+namespace sr {
+
+SR_DEFINE_CLASS(ChaseCamera)
+
+namespace {
+
+constexpr float kSwitchOffWait = 0.5f;
+
+float YawOf(const Vec3& v, float fallback) {
+    if (v.x * v.x + v.z * v.z < 1e-6f) return fallback;
+    return glm::degrees(std::atan2(v.x, v.z));
+}
+
+float LerpAngle(float a, float b, float t) {
+    float d = std::fmod(b - a + 540.f, 360.f) - 180.f;
+    return a + d * t;
+}
+
+Quat LookAt(const Vec3& from, const Vec3& to) {
+    const Vec3 d = to - from;
+    if (glm::dot(d, d) < 1e-8f) return Quat(1.f, 0.f, 0.f, 0.f);
+    return LookRotation(glm::normalize(d), kUp);
+}
+
+} // namespace
+
+void ChaseCamera::Describe(ClassBuilder<ChaseCamera>& c) {
+    c.Op("SetTarget", &ChaseCamera::SetTarget);
+    c.Op("RemoveTarget", &ChaseCamera::RemoveTarget);
+    c.Op("ChangeCamera", static_cast<void (ChaseCamera::*)()>(&ChaseCamera::ChangeCamera));
+    c.Op("CinematicEnd", &ChaseCamera::CinematicEnd);
+    c.Op("CinematicOffEnd", &ChaseCamera::CinematicOffEnd);
+}
+
+void ChaseCamera::Reflect(Reflector& r) {
+    r("playerCar", playerCar);
+    r("cinematicCamera", cinematicCamera);
+    r("cameraMode", cameraMode);
+    r("TPSDistance", TPSDistance);
+    r("TPSHeight", TPSHeight);
+    r("TPSLookHeight", TPSLookHeight);
+    r("TPSLookAhead", TPSLookAhead);
+    r("TPSRotationDamping", TPSRotationDamping);
+    r("TPSHeightDamping", TPSHeightDamping);
+    r("useSpeedFieldOfView", useSpeedFieldOfView);
+    r("hoodOffset", hoodOffset);
+    r("wheelOffset", wheelOffset);
+    r("topHeight", topHeight);
+    r("fixedDistance", fixedDistance);
+    r("useOcclusion", useOcclusion);
+    r("occlusionMask", occlusionMask);
+    r("cinematicTimeScale", cinematicTimeScale);
+}
+
+void ChaseCamera::SetTarget(CarController* car) {
+    playerCar = Handle<CarController>(car);
+    snapped_ = false;
+    fixedPlaced_ = false;
+}
+
+void ChaseCamera::RemoveTarget() { playerCar.Reset(); }
+
+void ChaseCamera::ChangeCamera() {
+    const std::vector<int>& modes = VehicleSettings::Instance().cameraModes;
+    if (modes.empty()) return;
+    auto it = std::find(modes.begin(), modes.end(), int(cameraMode));
+    const size_t next = it == modes.end() ? 0 : size_t(it - modes.begin() + 1) % modes.size();
+    ChangeCamera(CameraMode(modes[next]));
+}
+
+void ChaseCamera::ChangeCamera(CameraMode mode) {
+    cameraMode = mode;
+    snapped_ = false;
+    fixedPlaced_ = false;
+}
+
+void ChaseCamera::CinematicStatus(bool on, float duration) {
+    if (on) {
+        CancelInvoke("CinematicEnd");
+        CancelInvoke("CinematicOffEnd");
+        if (cameraMode != CameraMode::CINEMATIC) rememberedMode_ = cameraMode;
+        ChangeCamera(CameraMode::CINEMATIC);
+        if (CinematicCamera* cine = cinematicCamera.Get()) cine->ResetPosition();
+        Time::SetTimeScale(cinematicTimeScale);
+        if (CarController* car = playerCar.Get()) car->SetEngineSound(false);
+        Invoke("CinematicEnd", std::max(duration, 0.f));
+    } else {
+        CancelInvoke("CinematicOffEnd");
+        Invoke("CinematicOffEnd", kSwitchOffWait);
+    }
+}
+
+void ChaseCamera::CinematicEnd() {
+    ChangeCamera(CameraMode::TPS);
+    Time::SetTimeScale(1.f);
+    if (CarController* car = playerCar.Get()) car->SetEngineSound(true);
+}
+
+void ChaseCamera::CinematicOffEnd() {
+    CancelInvoke("CinematicEnd");
+    ChangeCamera(rememberedMode_);
+    Time::SetTimeScale(1.f);
+}
+
+void ChaseCamera::OnEnable() { snapped_ = false; }
+
+void ChaseCamera::LateUpdate() {
+    const CarController* car = playerCar.Get();
+    if (!car) return;
+    Place(*car, Time::deltaTime());
+}
+
+void ChaseCamera::PlaceTPS(const CarController& car, float dt, Vec3& pos, Quat& rot) {
+    const Transform& t = car.transform();
+    const Vec3 carPos = t.position();
+    const Vec3 f = t.forward();
+    // Swing round behind the heading; when rolling backwards fast, behind the motion.
+    float wantYaw = YawOf(f, yaw_);
+    if (car.forwardSpeed < -15.f) {
+        if (const Rigidbody* rb = car.rigidbody()) wantYaw = YawOf(rb->velocity(), wantYaw);
+    }
+    const float wantHeight = carPos.y;
+    if (!snapped_) {
+        yaw_ = wantYaw;
+        height_ = wantHeight;
+        snapped_ = true;
+    } else {
+        yaw_ = LerpAngle(yaw_, wantYaw, 1.f - std::exp(-TPSRotationDamping * dt));
+        height_ += (wantHeight - height_) * (1.f - std::exp(-TPSHeightDamping * dt));
+    }
+    const float y = glm::radians(yaw_);
+    const Vec3 back(-std::sin(y), 0.f, -std::cos(y));
+    const Vec3 look = Vec3(carPos.x, height_ + TPSLookHeight, carPos.z) - back * TPSLookAhead;
+    const Vec3 wanted = Vec3(carPos.x, height_, carPos.z) + back * TPSDistance + Vec3(0.f, TPSHeight, 0.f);
+    pos = useOcclusion ? Occlude(car, Vec3(carPos.x, height_ + TPSLookHeight, carPos.z), wanted) : wanted;
+    rot = LookAt(pos, look);
+}
+
+Vec3 ChaseCamera::Occlude(const CarController& car, const Vec3& from, const Vec3& to) const {
+    const Vec3 d = to - from;
+    const float len = glm::length(d);
+    if (len < 1e-3f) return to;
+    const Rigidbody* own = car.rigidbody();
+    for (const RaycastHit& hit :
+         Physics::RaycastAll(from, d, len, occlusionMask, QueryTriggerInteraction::Ignore)) {
+        if (own && hit.rigidbody() == own) continue;
+        return hit.point + hit.normal * 0.2f;
+    }
+    return to;
+}
+
+void ChaseCamera::Place(const CarController& car, float dt) {
+    const Transform& t = car.transform();
+    const Vec3 carPos = t.position();
+    const Quat carRot = t.rotation();
+    const VehicleSettings& settings = VehicleSettings::Instance();
+    Camera* lens = gameObject().GetComponent<Camera>();
+    Vec3 pos = transform().position();
+    Quat rot = transform().rotation();
+    float fov = -1.f;
+    switch (cameraMode) {
+    case CameraMode::TPS: {
+        PlaceTPS(car, dt, pos, rot);
+        if (useSpeedFieldOfView) {
+            const float share = std::clamp(car.speed / std::max(car.maxspeed, 1.f), 0.f, 1.f);
+            fov = settings.minimumFieldOfView + (settings.maximumFieldOfView - settings.minimumFieldOfView) * share;
+        }
+        break;
+    }
+    case CameraMode::FPS:
+        pos = t.TransformPoint(hoodOffset);
+        rot = carRot;
+        fov = settings.maximumFieldOfView;
+        break;
+    case CameraMode::WHEEL:
+        pos = t.TransformPoint(wheelOffset);
+        rot = carRot;
+        fov = settings.maximumFieldOfView;
+        break;
+    case CameraMode::FIXED: {
+        if (!fixedPlaced_ || glm::distance(fixedPosition_, carPos) > fixedDistance) {
+            Vec3 ahead = t.forward();
+            if (const Rigidbody* rb = car.rigidbody(); rb && glm::length(rb->velocity()) > 3.f) {
+                ahead = rb->velocity() * 2.f;
+            } else {
+                ahead *= 10.f;
+            }
+            fixedPosition_ = carPos + ahead + t.right() * 8.f + Vec3(0.f, 3.f, 0.f);
+            fixedPlaced_ = true;
+        }
+        pos = fixedPosition_;
+        rot = LookAt(pos, carPos + Vec3(0.f, 0.5f, 0.f));
+        const float dist = std::max(glm::distance(pos, carPos), 1.f);
+        fov = std::clamp(glm::degrees(2.f * std::atan(5.f / dist)), 15.f, 60.f);
+        break;
+    }
+    case CameraMode::TOP: {
+        const float yaw = YawOf(t.forward(), yaw_);
+        pos = carPos + Vec3(0.f, topHeight, 0.f);
+        rot = QuatFromEuler(Vec3(90.f, yaw, 0.f));
+        fov = settings.minimumFieldOfView;
+        break;
+    }
+    case CameraMode::CINEMATIC: {
+        if (const CinematicCamera* cine = cinematicCamera.Get()) {
+            pos = cine->transform().position();
+            fov = cine->fieldOfView;
+        } else {
+            orbitAngle_ += 25.f * dt;
+            const float a = glm::radians(orbitAngle_);
+            pos = carPos + Vec3(std::sin(a) * 8.f, 2.5f, std::cos(a) * 8.f);
+            fov = 45.f;
+        }
+        rot = LookAt(pos, carPos + Vec3(0.f, 0.7f, 0.f));
+        break;
+    }
+    }
+    transform().SetPosition(pos);
+    transform().SetRotation(rot);
+    if (lens && fov > 0.f) lens->fieldOfView = fov;
+}
+
+} // namespace sr

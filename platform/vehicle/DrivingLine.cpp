@@ -1,0 +1,88 @@
+#include "platform/vehicle/DrivingLine.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/engine/GameObject.hpp"
+#include "platform/engine/Reflect.hpp"
+
+namespace sr {
+
+SR_DEFINE_CLASS(DrivingLine)
+
+void DrivingPoint::Reflect(Reflector& r) {
+    r("position", position);
+    r("speed", speed);
+    r("boost", boost);
+}
+
+void DrivingLine::Reflect(Reflector& r) {
+    r("points", points);
+    Changed();
+}
+
+Vec3 DrivingLine::WorldPoint(size_t i) const { return transform().TransformPoint(points[i].position); }
+
+float DrivingLine::DistanceAt(size_t i) const {
+    if (cumulative_.size() != points.size()) {
+        cumulative_.assign(points.size(), 0.f);
+        for (size_t k = 1; k < points.size(); ++k) {
+            cumulative_[k] = cumulative_[k - 1] + glm::distance(points[k - 1].position, points[k].position);
+        }
+    }
+    return i < cumulative_.size() ? cumulative_[i] : 0.f;
+}
+
+Vec3 DrivingLine::PointAtDistance(float distance, size_t* segment) const {
+    if (points.empty()) return transform().position();
+    if (points.size() == 1 || distance <= 0.f) {
+        if (segment) *segment = 0;
+        return WorldPoint(0);
+    }
+    const size_t last = points.size() - 1;
+    if (distance >= DistanceAt(last)) {
+        if (segment) *segment = last - 1;
+        return WorldPoint(last);
+    }
+    size_t lo = 0, hi = last;
+    while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        if (DistanceAt(mid) <= distance) lo = mid;
+        else hi = mid;
+    }
+    const float span = DistanceAt(hi) - DistanceAt(lo);
+    const float f = span > 0.f ? (distance - DistanceAt(lo)) / span : 0.f;
+    if (segment) *segment = lo;
+    return transform().TransformPoint(glm::mix(points[lo].position, points[hi].position, f));
+}
+
+size_t DrivingLine::Nearest(const Vec3& world, size_t from, size_t window, float* along) const {
+    if (points.size() < 2) {
+        if (along) *along = 0.f;
+        return 0;
+    }
+    const Vec3 p = transform().InverseTransformPoint(world);
+    const size_t end = std::min(points.size() - 1, from + std::max<size_t>(window, 1));
+    size_t best = std::min(from, points.size() - 2);
+    float bestD = std::numeric_limits<float>::max();
+    float bestAlong = DistanceAt(best);
+    for (size_t i = std::min(from, points.size() - 2); i < end; ++i) {
+        const Vec3 a = points[i].position, b = points[i + 1].position;
+        const Vec3 ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+        const Vec3 q = a + ab * t;
+        // Height counts less: a car in the air above the line is still on it.
+        const Vec3 d = p - q;
+        const float dist = d.x * d.x + d.z * d.z + 0.25f * d.y * d.y;
+        if (dist < bestD) {
+            bestD = dist;
+            best = i;
+            bestAlong = DistanceAt(i) + std::sqrt(len2) * t;
+        }
+    }
+    if (along) *along = bestAlong;
+    return best;
+}
+
+} // namespace sr

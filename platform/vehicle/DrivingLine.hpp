@@ -1,0 +1,48 @@
+// DrivingLine: the line through a course that the autopilot follows: points
+// (in the line object's frame) each with the speed to drive there in km/h and
+// whether to use nitrous from there on. The course builder writes one per
+// course; tools and the `--autoplay` demo read it through the autopilot.
+//
+// Not for steering decisions (Autopilot.hpp).
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Component.hpp"
+#include "platform/engine/Math.hpp"
+
+namespace sr {
+
+struct DrivingPoint {
+    Vec3 position{0.f}; // local to the line's object
+    float speed = 60.f; // km/h
+    bool boost = false;
+    void Reflect(Reflector& r);
+};
+
+class DrivingLine : public Component {
+    SR_CLASS(DrivingLine, Component)
+public:
+    std::vector<DrivingPoint> points;
+
+    Vec3 WorldPoint(size_t i) const;
+    // Length along the line from point 0 to point i, metres (cached on first use).
+    float DistanceAt(size_t i) const;
+    float Length() const { return points.empty() ? 0.f : DistanceAt(points.size() - 1); }
+    // The world point `distance` metres along the line (clamped to its ends),
+    // with the index of the segment it lies on.
+    Vec3 PointAtDistance(float distance, size_t* segment = nullptr) const;
+    // The segment nearest `world` among [from, from + window), and the distance
+    // along the line of the nearest point on it.
+    size_t Nearest(const Vec3& world, size_t from, size_t window, float* along = nullptr) const;
+    // Call after changing `points`.
+    void Changed() { cumulative_.clear(); }
+
+    // File field: "points": [{"position": [x,y,z], "speed": km/h, "boost": false}, ...].
+    void Reflect(Reflector& r) override;
+
+private:
+    mutable std::vector<float> cumulative_;
+};
+
+} // namespace sr

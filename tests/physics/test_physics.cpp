@@ -1,0 +1,396 @@
+// The physics world as game code sees it: trigger zones report enter, stay and
+// exit once per crossing however fast the body goes, to both objects and to a
+// body's root for child colliders; fast bodies do not pass through thin walls;
+// lock sets replace each other; the kinematic switch holds a body still; forces,
+// impulses and drag change velocity as their modes say; moving a dynamic body
+// teleports it; ray and line casts respect distance, layers and triggers.
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/GameObject.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/physics/PhysicsModule.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/Rigidbody.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace sr {
+namespace {
+
+constexpr float kStep = 0.02f;
+
+// Counts the trigger calls its object receives, and what they named.
+class TouchRecorder : public Component {
+public:
+    int enters = 0, stays = 0, exits = 0;
+    std::vector<std::string> log; // "enter:Other" ...
+    void OnTriggerEnter(Collider& other) override {
+        ++enters;
+        log.push_back("enter:" + other.gameObject().name);
+    }
+    void OnTriggerStay(Collider&) override { ++stays; }
+    void OnTriggerExit(Collider& other) override {
+        ++exits;
+        log.push_back("exit:" + other.gameObject().name);
+    }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        RegisterPhysicsModule();
+    }
+    void TearDown() override { Log::SetEcho(true); }
+
+    BoxCollider* Box(const std::string& name, const Vec3& pos, const Vec3& size, bool trigger = false) {
+        GameObject* o = GameObject::Create(name);
+        o->transform().localPosition = pos;
+        auto* box = o->AddComponent<BoxCollider>();
+        box->SetSize(size);
+        box->SetTrigger(trigger);
+        return box;
+    }
+    Rigidbody* Body(const std::string& name, const Vec3& pos, const Vec3& size, float mass = 1.f) {
+        BoxCollider* box = Box(name, pos, size);
+        auto* rb = box->gameObject().AddComponent<Rigidbody>();
+        rb->SetMass(mass);
+        return rb;
+    }
+    void Run(int steps) {
+        for (int i = 0; i < steps; ++i) engine.Frame(kStep);
+    }
+
+    Engine engine;
+};
+
+// ------------------------------------------------------------------ triggers
+
+struct CrossingCase {
+    float kmh;
+    float zoneThickness;
+};
+
+class TriggerCrossing : public PhysicsTest, public ::testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(TriggerCrossing, EnterStayExitOncePerCrossingOnBothSides) {
+    const CrossingCase c = GetParam();
+    BoxCollider* zone = Box("Zone", Vec3(0.f, 0.f, 0.f), Vec3(10.f, 10.f, c.zoneThickness), true);
+    auto* zoneRec = zone->gameObject().AddComponent<TouchRecorder>();
+    Rigidbody* car = Body("Car", Vec3(0.f, 0.f, -30.f), Vec3(1.f));
+    car->SetUseGravity(false);
+    car->SetDrag(0.f);
+    auto* carRec = car->gameObject().AddComponent<TouchRecorder>();
+    car->SetVelocity(Vec3(0.f, 0.f, c.kmh / 3.6f));
+
+    int steps = 0;
+    while (car->position().z < 30.f && steps < 2000) {
+        Run(1);
+        ++steps;
+    }
+    ASSERT_GT(car->position().z, 30.f);
+    for (TouchRecorder* r : {zoneRec, carRec}) {
+        EXPECT_EQ(r->enters, 1) << c.kmh << " km/h";
+        EXPECT_EQ(r->exits, 1) << c.kmh << " km/h";
+        EXPECT_GE(r->stays, 1) << c.kmh << " km/h";
+    }
+    EXPECT_EQ(zoneRec->log, (std::vector<std::string>{"enter:Car", "exit:Car"}));
+    EXPECT_EQ(carRec->log, (std::vector<std::string>{"enter:Zone", "exit:Zone"}));
+    // Stay comes every step of the touch: about the time the box overlaps the zone.
+    const float overlapSteps = (1.f + c.zoneThickness) / (c.kmh / 3.6f) / kStep;
+    EXPECT_NEAR(float(zoneRec->stays), overlapSteps, 2.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, TriggerCrossing,
+                         ::testing::Values(CrossingCase{50.f, 1.f}, CrossingCase{300.f, 1.f},
+                                           CrossingCase{300.f, 0.2f}));
+
+TEST_F(PhysicsTest, ChildCollidersReachTheBodyRootOnceAndTheirOwnObject) {
+    BoxCollider* zone = Box("Zone", Vec3(0.f), Vec3(10.f, 10.f, 1.f), true);
+    zone->gameObject().AddComponent<TouchRecorder>();
+    GameObject* car = GameObject::Create("Car");
+    car->transform().localPosition = Vec3(0.f, 0.f, -10.f);
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    auto* rootRec = car->AddComponent<TouchRecorder>();
+    std::vector<TouchRecorder*> partRecs;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* part = GameObject::Create("Part" + std::to_string(i), &car->transform());
+        part->transform().localPosition = Vec3(0.f, 0.f, float(i) * 1.5f);
+        part->AddComponent<BoxCollider>();
+        partRecs.push_back(part->AddComponent<TouchRecorder>());
+    }
+    rb->SetVelocity(Vec3(0.f, 0.f, 10.f));
+    Run(150);
+    ASSERT_GT(car->transform().position().z, 10.f);
+    EXPECT_EQ(rootRec->enters, 1);
+    EXPECT_EQ(rootRec->exits, 1);
+    // The body meets the zone once; the part that touched first hears it.
+    EXPECT_EQ(partRecs[0]->enters + partRecs[1]->enters, 1);
+    EXPECT_EQ(zone->gameObject().GetComponent<TouchRecorder>()->enters, 1);
+}
+
+TEST_F(PhysicsTest, DisabledTriggerStopsReportingAndNeverExits) {
+    BoxCollider* zone = Box("Zone", Vec3(0.f), Vec3(10.f, 10.f, 10.f), true);
+    auto* zoneRec = zone->gameObject().AddComponent<TouchRecorder>();
+    Rigidbody* car = Body("Car", Vec3(0.f), Vec3(1.f));
+    car->SetUseGravity(false);
+    Run(3);
+    EXPECT_EQ(zoneRec->enters, 1);
+    EXPECT_EQ(zoneRec->stays, 3);
+    zone->SetEnabled(false);
+    Run(3);
+    EXPECT_EQ(zoneRec->stays, 3);
+    EXPECT_EQ(zoneRec->exits, 0);
+    // Back on while still inside: a new touch.
+    zone->SetEnabled(true);
+    Run(1);
+    EXPECT_EQ(zoneRec->enters, 2);
+}
+
+TEST_F(PhysicsTest, StaticGeometryNeverTouchesTriggers) {
+    BoxCollider* zone = Box("Zone", Vec3(0.f), Vec3(10.f), true);
+    auto* zoneRec = zone->gameObject().AddComponent<TouchRecorder>();
+    Box("Ground", Vec3(0.f), Vec3(20.f, 1.f, 20.f));
+    Run(5);
+    EXPECT_EQ(zoneRec->enters, 0);
+}
+
+TEST_F(PhysicsTest, AMovedStaticColliderIsFoundWithinAFewStepsOrAtOnceOnSync) {
+    // Plenty of static geometry, so the one that moves is not checked first.
+    for (int i = 0; i < 40; ++i) Box("Filler" + std::to_string(i), Vec3(float(i) * 3.f, -50.f, 0.f), Vec3(1.f));
+    BoxCollider* gate = Box("Gate", Vec3(0.f, 0.f, 10.f), Vec3(4.f, 4.f, 1.f));
+    auto castAt = [](float x) {
+        RaycastHit hit;
+        return Physics::Raycast(Vec3(x, 0.f, 0.f), Vec3(0.f, 0.f, 1.f), hit, 50.f) &&
+               hit.collider->gameObject().name == "Gate";
+    };
+    Run(1);
+    ASSERT_TRUE(castAt(0.f));
+    gate->transform().localPosition = Vec3(100.f, 0.f, 10.f);
+    Physics::SyncTransforms();
+    EXPECT_TRUE(castAt(100.f));
+    EXPECT_FALSE(castAt(0.f));
+    // Moving its parent moves it too; the step's sweep finds it in a few steps.
+    GameObject* holder = GameObject::Create("Holder");
+    gate->transform().SetParent(&holder->transform(), true);
+    Physics::SyncTransforms();
+    holder->transform().localPosition = Vec3(50.f, 0.f, 0.f);
+    Run(10);
+    EXPECT_TRUE(castAt(150.f));
+}
+
+// ------------------------------------------------------------------ tunnelling
+
+class FastWall : public PhysicsTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(FastWall, ContinuousBodyStopsAtAThinWall) {
+    const float kmh = GetParam();
+    Box("Wall", Vec3(0.f, 0.f, 0.f), Vec3(20.f, 20.f, 0.3f));
+    Rigidbody* car = Body("Car", Vec3(0.f, 0.f, -20.f), Vec3(1.8f, 1.2f, 4.f), 1200.f);
+    car->SetUseGravity(false);
+    car->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    car->SetVelocity(Vec3(0.f, 0.f, kmh / 3.6f));
+    Run(100);
+    EXPECT_LT(car->position().z, 0.f) << kmh << " km/h";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, FastWall, ::testing::Values(50.f, 300.f, 600.f));
+
+// ------------------------------------------------------------------ locks and kinematic
+
+TEST_F(PhysicsTest, LockSetsReplaceEachOther) {
+    Rigidbody* rb = Body("Car", Vec3(0.f), Vec3(1.f));
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0.f);
+    Run(1);
+    struct Case {
+        RigidbodyConstraints locks;
+        Vec3 expectFree; // 1 where rotation stays possible
+    };
+    const Case cases[] = {
+        {RigidbodyConstraints::FreezeRotationZ, Vec3(1, 1, 0)},
+        {RigidbodyConstraints::FreezeRotationY, Vec3(1, 0, 1)}, // replaces the Z lock
+        {RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY, Vec3(0, 0, 1)},
+        {RigidbodyConstraints::None, Vec3(1, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        rb->SetConstraints(c.locks);
+        rb->SetAngularVelocity(Vec3(0.f));
+        rb->AddTorque(Vec3(1.f), ForceMode::VelocityChange);
+        Run(2);
+        const Vec3 w = rb->angularVelocity();
+        for (int axis = 0; axis < 3; ++axis) {
+            if (c.expectFree[axis] > 0.f) EXPECT_GT(std::abs(w[axis]), 0.5f) << "locks " << int(c.locks) << " axis " << axis;
+            else EXPECT_EQ(w[axis], 0.f) << "locks " << int(c.locks) << " axis " << axis;
+        }
+    }
+    rb->SetConstraints(RigidbodyConstraints::FreezePositionY);
+    rb->SetUseGravity(true);
+    const float y = rb->position().y;
+    Run(20);
+    EXPECT_EQ(rb->position().y, y);
+}
+
+TEST_F(PhysicsTest, KinematicSwitchHoldsTheBodyStillThenLetsItFall) {
+    Rigidbody* rb = Body("Car", Vec3(0.f, 10.f, 0.f), Vec3(1.f), 1000.f);
+    Run(10);
+    ASSERT_LT(rb->velocity().y, -1.f);
+    rb->SetKinematic(true);
+    Run(1);
+    const Vec3 held = rb->position();
+    const Quat heldRot = rb->rotation();
+    rb->AddForce(Vec3(0.f, 0.f, 1e6f));
+    Run(50);
+    EXPECT_EQ(rb->position(), held);
+    EXPECT_EQ(rb->rotation(), heldRot);
+    EXPECT_EQ(rb->velocity(), Vec3(0.f));
+    rb->SetKinematic(false);
+    Run(10);
+    EXPECT_LT(rb->position().y, held.y - 0.1f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesBodies) {
+    Box("Ground", Vec3(0.f, -0.5f, 0.f), Vec3(40.f, 1.f, 40.f));
+    Rigidbody* pusher = Body("Pusher", Vec3(-5.f, 1.f, 0.f), Vec3(1.f, 2.f, 4.f));
+    pusher->SetKinematic(true);
+    Rigidbody* crate = Body("Crate", Vec3(-3.f, 0.5f, 0.f), Vec3(1.f), 10.f);
+    for (int i = 0; i < 50; ++i) {
+        pusher->transform().localPosition.x += 0.1f;
+        Run(1);
+    }
+    EXPECT_NEAR(pusher->position().x, 0.f, 1e-4f);
+    EXPECT_GT(crate->position().x, 0.5f);
+}
+
+// ------------------------------------------------------------------ forces and poses
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
+    struct Case {
+        ForceMode mode;
+        Vec3 amount;
+        int steps;
+        Vec3 expect;
+    };
+    // Mass 2, no gravity or drag; one step is 0.02 s.
+    const Case cases[] = {
+        {ForceMode::Impulse, Vec3(0, 0, 4), 1, Vec3(0, 0, 2)},
+        {ForceMode::VelocityChange, Vec3(0, 0, 4), 1, Vec3(0, 0, 4)},
+        {ForceMode::Force, Vec3(100, 0, 0), 1, Vec3(1, 0, 0)},       // 50 m/s² for 0.02 s
+        {ForceMode::Acceleration, Vec3(100, 0, 0), 1, Vec3(2, 0, 0)}, // 100 m/s² for 0.02 s
+    };
+    for (const Case& c : cases) {
+        Rigidbody* rb = Body("Body", Vec3(0.f), Vec3(1.f), 2.f);
+        rb->SetUseGravity(false);
+        rb->SetAngularDrag(0.f);
+        Run(1);
+        rb->AddForce(c.amount, c.mode);
+        Run(c.steps);
+        const Vec3 v = rb->velocity();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], c.expect[i], 1e-4f) << "mode " << int(c.mode);
+        Destroy(&rb->gameObject());
+        Run(1);
+    }
+}
+
+TEST_F(PhysicsTest, RelativeForceUsesTheBodysOwnAxesAndDragDecays) {
+    Rigidbody* rb = Body("Body", Vec3(0.f), Vec3(1.f), 1.f);
+    rb->transform().localRotation = QuatFromEuler(Vec3(0.f, 90.f, 0.f)); // forward is +X
+    rb->SetUseGravity(false);
+    Run(1);
+    rb->AddRelativeForce(Vec3(0.f, 0.f, 10.f), ForceMode::VelocityChange);
+    Run(1);
+    EXPECT_NEAR(rb->velocity().x, 10.f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().z, 0.f, 1e-4f);
+    rb->SetDrag(2.f);
+    Run(50); // one second
+    EXPECT_NEAR(rb->velocity().x, 10.f * std::exp(-2.f), 0.01f);
+}
+
+TEST_F(PhysicsTest, MovingADynamicBodyTeleportsItAndKeepsItsVelocity) {
+    Rigidbody* rb = Body("Body", Vec3(0.f), Vec3(1.f));
+    rb->SetUseGravity(false);
+    rb->SetVelocity(Vec3(0.f, 0.f, 5.f));
+    Run(5);
+    rb->transform().SetPosition(Vec3(100.f, 0.f, 0.f));
+    Run(1);
+    EXPECT_NEAR(rb->position().x, 100.f, 1e-4f);
+    EXPECT_NEAR(rb->position().z, 5.f * kStep, 1e-4f);
+    EXPECT_NEAR(rb->velocity().z, 5.f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ABodyOnGroundComesToRestOnIt) {
+    Box("Ground", Vec3(0.f, -0.5f, 0.f), Vec3(20.f, 1.f, 20.f));
+    Rigidbody* rb = Body("Crate", Vec3(0.f, 3.f, 0.f), Vec3(1.f), 5.f);
+    Run(150);
+    EXPECT_NEAR(rb->position().y, 0.5f, 0.05f);
+    EXPECT_LT(glm::length(rb->velocity()), 0.05f);
+}
+
+// ------------------------------------------------------------------ queries
+
+TEST_F(PhysicsTest, RayAndLineCastsHitWhatTheyShould) {
+    // Along +Z from the origin: a trigger at 5, a box on layer 8 at 10, a box on layer 0 at 20.
+    Box("Zone", Vec3(0.f, 0.f, 5.f), Vec3(4.f, 4.f, 1.f), true);
+    BoxCollider* near = Box("Near", Vec3(0.f, 0.f, 10.f), Vec3(4.f, 4.f, 1.f));
+    near->gameObject().layer = 8;
+    Box("Far", Vec3(0.f, 0.f, 20.f), Vec3(4.f, 4.f, 1.f));
+    BoxCollider* off = Box("Off", Vec3(0.f, 0.f, 15.f), Vec3(4.f, 4.f, 1.f));
+    off->SetEnabled(false);
+
+    struct Case {
+        const char* what;
+        float maxDistance;
+        int mask;
+        QueryTriggerInteraction triggers;
+        const char* expect; // nullptr: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"nearest solid", 100.f, Physics::kAllLayers, QueryTriggerInteraction::Ignore, "Near", 9.5f},
+        {"triggers asked for", 100.f, Physics::kAllLayers, QueryTriggerInteraction::Collide, "Zone", 4.5f},
+        {"triggers by default", 100.f, Physics::kAllLayers, QueryTriggerInteraction::UseGlobal, "Zone", 4.5f},
+        {"layer left out", 100.f, ~(1 << 8), QueryTriggerInteraction::Ignore, "Far", 19.5f},
+        {"too short", 9.f, Physics::kAllLayers, QueryTriggerInteraction::Ignore, nullptr, 0.f},
+        {"only layer 8", 100.f, 1 << 8, QueryTriggerInteraction::Collide, "Near", 9.5f},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool got = Physics::Raycast(Vec3(0.f), Vec3(0.f, 0.f, 2.f), hit, c.maxDistance, c.mask, c.triggers);
+        if (!c.expect) {
+            EXPECT_FALSE(got) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(got) << c.what;
+        EXPECT_EQ(hit.collider->gameObject().name, c.expect) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.what;
+        EXPECT_NEAR(hit.normal.z, -1.f, 1e-4f) << c.what;
+        EXPECT_NEAR(hit.point.z, c.distance, 1e-3f) << c.what;
+    }
+
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Linecast(Vec3(0.f, 0.f, 6.f), Vec3(0.f, 0.f, 9.f), hit, Physics::kAllLayers));
+    ASSERT_TRUE(Physics::Linecast(Vec3(0.f, 0.f, 30.f), Vec3(0.f, 0.f, 12.f), hit, Physics::kAllLayers));
+    EXPECT_EQ(hit.collider->gameObject().name, "Far");
+    EXPECT_NEAR(hit.normal.z, 1.f, 1e-4f);
+
+    const auto all = Physics::RaycastAll(Vec3(0.f), Vec3(0.f, 0.f, 1.f), 100.f, Physics::kAllLayers,
+                                         QueryTriggerInteraction::Collide);
+    std::vector<std::string> names;
+    for (const auto& h : all) names.push_back(h.collider->gameObject().name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Zone", "Near", "Far"}));
+
+    // A body's collider reports its body.
+    Rigidbody* rb = Body("Crate", Vec3(0.f, 10.f, 0.f), Vec3(1.f));
+    rb->SetUseGravity(false);
+    ASSERT_TRUE(Physics::Raycast(Vec3(0.f, 20.f, 0.f), Vec3(0.f, -1.f, 0.f), hit));
+    EXPECT_EQ(hit.rigidbody(), rb);
+}
+
+} // namespace
+} // namespace sr

@@ -1,0 +1,250 @@
+// The course builder: a bad course file gives exactly one error naming the file
+// and the piece or entry, and builds nothing; the test course builds into solid
+// pieces, tagged zones, coins, checkpoints, the finish, fail zones around it,
+// the named spawn points and a driving line; its platforms move and carry cars.
+#include "tests/vehicle/VehicleTestKit.hpp"
+
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/vehicle/DrivingLine.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace sr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A valid little course to break one field of at a time.
+std::string BadJson(const std::string& piece1, const std::string& extra = "",
+                   const std::string& spawns = R"("spawns": {"CarSpawnLevel": {"piece": "start", "along": 2}},)",
+                   const std::string& finish = R"("finish": {"piece": "start", "along": 30},)") {
+    return R"({ "name": "Bad", "pieces": [ {"id": "start", "kind": "straight", "length": 40}, )" + piece1 + " ], " +
+           spawns + finish + extra + R"( "failZones": {"depth": 10} })";
+}
+
+struct BadCase {
+    const char* what;
+    std::string json;
+    const char* mentions; // besides the file name
+};
+
+class BadCourseFile : public VehicleFixture, public ::testing::WithParamInterface<BadCase> {
+protected:
+    void SetUp() override {
+        VehicleFixture::SetUp();
+        root_ = fs::temp_directory_path() / ("skyramps-course-" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "Levels");
+        Resources::SetRoot(root_.string());
+    }
+    void TearDown() override {
+        Resources::SetRoot(SKYRAMPS_RESOURCE_DIR);
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+        VehicleFixture::TearDown();
+    }
+    fs::path root_;
+};
+
+TEST_P(BadCourseFile, GivesOneErrorNamingFileAndPieceAndBuildsNothing) {
+    const BadCase& c = GetParam();
+    {
+        std::ofstream out(root_ / "Levels" / "Bad.json");
+        out << c.json;
+    }
+    GameObject* host = GameObject::Create("Level");
+    auto* builder = host->AddComponent<CourseBuilder>();
+    builder->course = "Levels/Bad";
+    Log::ClearCapture();
+    EXPECT_FALSE(builder->Build()) << c.what;
+    EXPECT_FALSE(builder->built());
+    EXPECT_TRUE(host->children().empty()) << c.what;
+    const auto& lines = Log::Captured();
+    ASSERT_EQ(lines.size(), 1u) << c.what;
+    EXPECT_NE(lines[0].find("Levels/Bad.json"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.mentions), std::string::npos) << c.what << ": " << lines[0];
+    EXPECT_EQ(GameObject::Find("CarSpawnLevel"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCourseFile,
+    ::testing::Values(
+        BadCase{"unknown piece", BadJson(R"({"id": "loopy", "kind": "loop", "length": 20})"),
+                R"(piece 1 ("loopy"): unknown kind 'loop')"},
+        BadCase{"number as text", BadJson(R"({"id": "r", "kind": "rampUp", "length": "long", "angle": 10})"),
+                R"(piece 1 ("r"): field 'length' should be a number)"},
+        BadCase{"number out of range", BadJson(R"({"kind": "kicker", "angle": 75})"), "piece 1: field 'angle' is 75"},
+        BadCase{"negative length", BadJson(R"({"kind": "straight", "length": -5})"), "piece 1: field 'length' is -5"},
+        BadCase{"missing field", BadJson(R"({"kind": "curveLeft", "radius": 30})"), "piece 1: field 'angle' is missing"},
+        BadCase{"misspelt field", BadJson(R"({"kind": "straight", "lenght": 20})"), "piece 1: field 'length' is missing"},
+        BadCase{"unknown field", BadJson(R"({"kind": "straight", "length": 20, "colour": "#ffffff"})"),
+                "piece 1: unknown field 'colour'"},
+        BadCase{"missing spawn point", BadJson(R"({"kind": "straight", "length": 20})", "", R"("spawns": {},)"),
+                "the required point 'CarSpawnLevel' is missing"},
+        BadCase{"missing finish", BadJson(R"({"kind": "straight", "length": 20})", "", R"("spawns": {"CarSpawnLevel": {"piece": 0}},)", ""),
+                "the required point 'finish' is missing"},
+        BadCase{"anchor on no piece", BadJson(R"({"kind": "straight", "length": 20})", R"("checkpoints": [{"piece": "nowhere"}],)"),
+                R"(checkpoints[0]: no piece "nowhere")"},
+        BadCase{"anchor past its piece", BadJson(R"({"kind": "straight", "length": 20})", R"("coins": [{"at": {"piece": 1, "along": 25}}],)"),
+                "coins[0].at: field 'along' is 25"},
+        BadCase{"zone without tag", BadJson(R"({"kind": "straight", "length": 20})", R"("triggers": [{"at": {"piece": 0}}],)"),
+                "triggers[0]: field 'tag' is missing"},
+        BadCase{"broken JSON", "{ \"pieces\": [ ", "broken JSON"}));
+
+// ------------------------------------------------------------------ the test course
+
+class TestCourse : public VehicleFixture {
+protected:
+    void SetUp() override {
+        VehicleFixture::SetUp();
+        course_ = GameObject::Create("Course");
+        builder_ = course_->AddComponent<CourseBuilder>();
+        builder_->course = "Levels/TestTrack";
+        ASSERT_TRUE(builder_->Build()) << builder_->error();
+    }
+    std::vector<GameObject*> Children(const std::string& folder) {
+        std::vector<GameObject*> out;
+        if (GameObject* f = course_->FindChild(folder)) {
+            for (const auto& c : f->children()) out.push_back(c.get());
+        }
+        return out;
+    }
+    GameObject* course_ = nullptr;
+    CourseBuilder* builder_ = nullptr;
+};
+
+TEST_F(TestCourse, HasEveryPointAndZoneTheGameLooksFor) {
+    for (const char* name : {"CarSpawnLevel", "NewCarPosition", "CarSpawnPoint", "Finish", "DrivingLine"}) {
+        EXPECT_TRUE(GameObject::Find(name)) << name;
+    }
+    EXPECT_EQ(GameObject::Find("Finish")->tag, "LevelComplete");
+    ASSERT_EQ(Children("Checkpoints").size(), 3u);
+    for (GameObject* cp : Children("Checkpoints")) {
+        EXPECT_EQ(cp->tag, "Checkpoint");
+        auto* box = cp->GetComponent<BoxCollider>();
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->isTrigger());
+        // The respawn pose is upright and a little over the road.
+        EXPECT_GT(cp->transform().up().y, 0.999f);
+        EXPECT_FALSE(Physics::Raycast(cp->transform().position(), Vec3(0.f, 1.f, 0.f), 20.f, Physics::kAllLayers,
+                                      QueryTriggerInteraction::Ignore));
+    }
+    std::map<std::string, int> zones, coins;
+    for (GameObject* z : Children("Triggers")) ++zones[z->tag];
+    for (GameObject* piece : Children("Pieces")) {
+        for (const auto& c : piece->children()) {
+            if (c->GetComponent<BoxCollider>() && c->GetComponent<BoxCollider>()->isTrigger()) ++zones[c->tag];
+        }
+    }
+    for (GameObject* c : Children("Coins")) ++coins[c->tag];
+    EXPECT_EQ(zones, (std::map<std::string, int>{{"Boost", 1}, {"CinematicCameraSwitch", 1}, {"RampIn", 2}, {"RampOut", 2}}));
+    EXPECT_EQ(coins, (std::map<std::string, int>{{"Coin", 9}, {"GameCoins", 6}}));
+    // A zone that rides a moving piece is that piece's child.
+    GameObject* slider = course_->FindChild("Pieces/11_slider");
+    ASSERT_TRUE(slider);
+    EXPECT_TRUE(slider->FindChild("RampIn"));
+}
+
+TEST_F(TestCourse, PiecesAreSolidBoxesAndFailZonesSurroundThem) {
+    int solids = 0;
+    for (BoxCollider* box : course_->FindChild("Pieces")->GetComponentsInChildren<BoxCollider>()) {
+        if (box->isTrigger()) continue;
+        ++solids;
+        const Vec3 s = box->size() * box->transform().lossyScale();
+        EXPECT_GE(std::min(s.x, std::min(s.y, s.z)), 0.3f) << box->gameObject().Path();
+        EXPECT_LE(std::max(s.x, std::max(s.y, s.z)), 80.f) << "long boxes lose precision: " << box->gameObject().Path();
+    }
+    EXPECT_GT(solids, 20);
+    ASSERT_EQ(Children("FailZones").size(), 5u);
+    for (GameObject* z : Children("FailZones")) EXPECT_EQ(z->tag, "LevelFail");
+
+    // Straight down onto the bridge: the road, a metre thick, with the fail zone below.
+    auto t = CourseTemplate::Load("Levels/TestTrack");
+    ASSERT_TRUE(t);
+    Vec3 onBridge{0.f};
+    Quat rot{1.f, 0.f, 0.f, 0.f};
+    t->Place(CourseAnchor{t->FindPiece("bridge"), 20.f, Vec3(0.f), Vec3(0.f), 0.f}, onBridge, rot, true);
+    const auto hits = Physics::RaycastAll(onBridge + Vec3(0.f, 10.f, 0.f), Vec3(0.f, -1.f, 0.f), 200.f,
+                                          Physics::kAllLayers, QueryTriggerInteraction::Collide);
+    std::vector<std::string> names;
+    for (const RaycastHit& h : hits) {
+        if (h.collider->gameObject().tag != "Untagged" || !h.collider->isTrigger()) {
+            names.push_back(h.collider->gameObject().name);
+        }
+    }
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "09_bridge");
+    EXPECT_NEAR(hits[0].distance, 10.f, 0.01f);
+    EXPECT_EQ(names.back(), "Under");
+    // Beside the bridge, nothing solid until the fail zone.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(onBridge + Vec3(0.f, 10.f, 6.f), Vec3(0.f, -1.f, 0.f), hit, 200.f,
+                                 Physics::kAllLayers, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider->gameObject().tag, "LevelFail");
+}
+
+TEST_F(TestCourse, DrivingLineRunsFromTheSpawnPastTheFinish) {
+    DrivingLine* line = builder_->drivingLine();
+    ASSERT_TRUE(line);
+    ASSERT_GT(line->points.size(), 100u);
+    const Vec3 spawn = GameObject::Find("CarSpawnLevel")->transform().position();
+    const Vec3 finish = GameObject::Find("Finish")->transform().position();
+    EXPECT_LT(glm::distance(line->WorldPoint(0), spawn), 10.f);
+    float along = 0.f;
+    line->Nearest(finish, 0, line->points.size(), &along);
+    EXPECT_LT(along, line->Length() - 5.f) << "the line ends past the finish";
+    for (const DrivingPoint& p : line->points) {
+        EXPECT_GE(p.speed, 40.f);
+        EXPECT_LE(p.speed, 100.f);
+    }
+}
+
+TEST_F(TestCourse, PlatformsMoveAndTurnOnTheirOwnClock) {
+    GameObject* slider = course_->FindChild("Pieces/11_slider");
+    GameObject* roller = course_->FindChild("Pieces/13_roller");
+    ASSERT_TRUE(slider && roller);
+    ASSERT_TRUE(slider->GetComponent<Rigidbody>());
+    EXPECT_TRUE(slider->GetComponent<Rigidbody>()->isKinematic());
+    const Vec3 rest = slider->transform().position();
+    const Quat restRot = roller->transform().rotation();
+    Seconds(1.25f); // a quarter of the roller's 5 s period: at its full swing of 7 degrees
+    const float turned = glm::degrees(glm::angle(glm::inverse(restRot) * roller->transform().rotation()));
+    EXPECT_NEAR(turned, 7.f, 0.05f);
+    Seconds(0.25f); // a quarter of the slider's 6 s: at its full swing of 2 m
+    EXPECT_NEAR(glm::distance(slider->transform().position(), rest), 2.f, 0.01f);
+    // Its road surface centre line stays where the neighbours meet it.
+    auto t = CourseTemplate::Load("Levels/TestTrack");
+    const CoursePiece& p = t->pieces[size_t(t->FindPiece("roller"))];
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(p.start + Vec3(0.f, 3.f, 0.f) + (p.end - p.start) * 0.02f, Vec3(0.f, -1.f, 0.f), hit,
+                                 10.f, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->gameObject().name, "13_roller");
+    EXPECT_NEAR(hit.point.y, p.start.y + (p.end.y - p.start.y) * 0.02f, 0.05f);
+}
+
+TEST_F(TestCourse, ACarStandingOnTheSlidingPlatformIsCarriedWithIt) {
+    GameObject* slider = course_->FindChild("Pieces/11_slider");
+    auto t = CourseTemplate::Load("Levels/TestTrack");
+    Vec3 pos{0.f};
+    Quat rot{1.f, 0.f, 0.f, 0.f};
+    t->Place(CourseAnchor{t->FindPiece("slider"), 12.f, Vec3(0.f), Vec3(0.f), 0.f}, pos, rot, true);
+    CarController* car = Spawn("Vehicle_0", pos + Vec3(0.f, 0.3f, 0.f),
+                               glm::degrees(std::atan2((rot * kForward).x, (rot * kForward).z)));
+    car->input.handbrake = 1.f;
+    Seconds(3.f); // the slider is back at rest, moving fastest
+    const Vec3 carStart = car->transform().position();
+    const Vec3 slideStart = slider->transform().position();
+    Seconds(1.5f); // ... to its full swing, 2 m away
+    const Vec3 slid = slider->transform().position() - slideStart;
+    const Vec3 carried = car->transform().position() - carStart;
+    ASSERT_GT(glm::length(slid), 1.f);
+    EXPECT_GT(glm::dot(carried, glm::normalize(slid)), 0.7f * glm::length(slid));
+    EXPECT_EQ(car->GroundedWheels(), 4);
+}
+
+} // namespace
+} // namespace sr::test
