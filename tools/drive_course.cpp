@@ -74,6 +74,11 @@ Result Drive(const std::string& course, int vehicle, double maxSeconds) {
     auto prefab = sr::Resources::Load<sr::Prefab>("Prefabs/Vehicles/Vehicle_" + std::to_string(vehicle));
     sr::GameObject* car = sr::Instantiate(prefab, spawn->transform().position(), spawn->transform().rotation());
     if (!car) return r;
+    // The game's own zone handling wants the whole game around it; this tool
+    // watches the zones itself.
+    for (auto& c : car->components()) {
+        if (c->GetClass().name == "VehicleTriggerHandler") c->SetEnabled(false);
+    }
     auto* watcher = car->AddComponent<ZoneWatcher>();
     car->AddComponent<sr::Autopilot>();
     auto* body = car->GetComponent<sr::Rigidbody>();

@@ -16,6 +16,7 @@ SR_DEFINE_CLASS(Autopilot)
 
 namespace {
 constexpr float kPlanAhead = 160.f; // metres of line searched for slower points
+constexpr float kLostDistance = 25.f; // metres off the line that mean the car was moved
 constexpr size_t kSearchWindow = 24;
 } // namespace
 
@@ -73,9 +74,16 @@ void Autopilot::FixedUpdate() {
     const Vec3 pos = t.position();
     const float ms = rb ? glm::length(rb->velocity()) : 0.f;
 
-    // Progress only goes forwards (a line may cross itself).
+    // Progress only goes forwards (a line may cross itself), unless the car is
+    // nowhere near the stretch it was on: a respawn put it back on the course,
+    // so look along the whole line and take up from there.
     float along = 0.f;
     segment_ = l->Nearest(pos, segment_ > 2 ? segment_ - 2 : 0, kSearchWindow, &along);
+    if (glm::distance(l->PointAtDistance(along), pos) > kLostDistance) {
+        segment_ = l->Nearest(pos, 0, l->points.size(), &along);
+        progress_ = along;
+        finished_ = false;
+    }
     progress_ = std::max(progress_, along);
     const float length = l->Length();
     if (progress_ >= length - 3.f) finished_ = true;
