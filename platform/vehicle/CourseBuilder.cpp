@@ -16,6 +16,7 @@
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "platform/vehicle/DrivingLine.hpp"
 #include "platform/vehicle/MovingPlatform.hpp"
 
@@ -24,6 +25,19 @@ namespace sr {
 SR_DEFINE_CLASS(CourseBuilder)
 
 namespace {
+
+constexpr Color kSignColor{1.f, 0.93f, 0.35f, 1.f};
+
+// The word shown above a zone whose effect the player should see coming.
+const char* ZoneSign(const std::string& tag) {
+    static const std::map<std::string, const char*> signs = {
+        {"Boost", "BOOST"},          {"FreeModeBoost", "BOOST"},     {"Flip", "FLIP"},
+        {"FlipVertical", "FLIP"},    {"CinematicCameraSwitch", "SLOW MOTION"},
+        {"FreezeRotationY", "LAUNCH"}, {"TurnLeftPointer", "TURN LEFT"},
+    };
+    auto it = signs.find(tag);
+    return it == signs.end() ? nullptr : it->second;
+}
 
 constexpr float kRailThickness = 0.3f;
 constexpr float kMaxColliderLength = 80.f;
@@ -346,6 +360,15 @@ void CourseBuilder::Build(const CourseTemplate& t, Transform& parent) {
         o->tag = z.tag;
         BoxCollider* box = m.Box(o, z.size, z.center, true);
         if (!z.enabled) box->SetEnabled(false);
+        // Zones that do something to the car say so in words above the road,
+        // not by colour alone.
+        if (const char* sign = ZoneSign(z.tag)) {
+            GameObject* label = m.Object("Sign", o->transform(), z.center + Vec3(0.f, z.size.y * 0.5f + 2.2f, 0.f));
+            auto* text = label->AddComponent<TextMesh>();
+            text->text = sign;
+            text->size = 1.2f;
+            text->color = kSignColor;
+        }
     }
 
     // Coins float above their anchors, one spacing apart along the piece.
