@@ -3,6 +3,8 @@
 #include "core/DB.hpp"
 #include "core/GameManager.hpp"
 #include "core/SoundsManager.hpp"
+#include "gameplay/GameplayController.hpp"
+#include "gameplay/HUDListner.hpp"
 #include "platform/engine/GameObject.hpp"
 #include "services/AdIconHandler.hpp"
 
@@ -15,8 +17,8 @@ struct Slots {
     sr::Handle<::SoundsManager> soundManager;
     sr::Handle<::DB> db;
     sr::Handle<::AdIconHandler> adIconHandler;
-    sr::Handle<sr::Component> gameplayController;
-    sr::Handle<sr::Component> hudListner;
+    sr::Handle<::GameplayController> gameplayController;
+    sr::Handle<::HUDListner> hudListner;
 };
 
 Slots& S() {
@@ -30,15 +32,11 @@ Slots& S() {
 ::SoundsManager* Toolbox::Soundmanager() { return S().soundManager.Get(); }
 ::DB* Toolbox::DB() { return S().db.Get(); }
 ::AdIconHandler* Toolbox::AdIconHandler() { return S().adIconHandler.Get(); }
-::GameplayController* Toolbox::GameplayController() {
-    return reinterpret_cast<::GameplayController*>(S().gameplayController.Get());
-}
-::HUDListner* Toolbox::HUDListner() { return reinterpret_cast<::HUDListner*>(S().hudListner.Get()); }
+::GameplayController* Toolbox::GameplayController() { return S().gameplayController.Get(); }
+::HUDListner* Toolbox::HUDListner() { return S().hudListner.Get(); }
 
-void Toolbox::Set_GameplayScript(::GameplayController* _game) {
-    S().gameplayController.Reset(reinterpret_cast<sr::Component*>(_game));
-}
-void Toolbox::Set_HUD(::HUDListner* _hud) { S().hudListner.Reset(reinterpret_cast<sr::Component*>(_hud)); }
+void Toolbox::Set_GameplayScript(::GameplayController* _game) { S().gameplayController.Reset(_game); }
+void Toolbox::Set_HUD(::HUDListner* _hud) { S().hudListner.Reset(_hud); }
 
 void Toolbox::Awake() {
     sr::GameObject& o = gameObject();

@@ -1,5 +1,31 @@
 #include "gameplay/GameplayModule.hpp"
 
+#include "gameplay/AutoplayDirector.hpp"
+#include "gameplay/AutoplayLaunch.hpp"
+#include "gameplay/CarsPanel.hpp"
+#include "gameplay/GameplayController.hpp"
+#include "gameplay/Level.hpp"
+#include "gameplay/LevelHandler.hpp"
+#include "gameplay/LevelTurnHint.hpp"
+#include "gameplay/LevelsManager.hpp"
+#include "gameplay/VehicleTriggerHandler.hpp"
+#include "platform/engine/Backend.hpp"
 #include "platform/engine/ClassInfo.hpp"
+#include "platform/engine/Engine.hpp"
 
-void RegisterGameplayModule() {}
+void RegisterGameplayModule() {
+    sr::RegisterClass<Level>();
+    sr::RegisterClass<LevelsManager>();
+    sr::RegisterClass<LevelHandler>();
+    sr::RegisterClass<GameplayController>();
+    sr::RegisterClass<CarsPanel>();
+    sr::RegisterClass<VehicleTriggerHandler>();
+    sr::RegisterClass<LevelTurnHint>();
+    sr::RegisterClass<AutoplayLaunch>();
+    // A run that plays by itself and starts in the start-up scene needs the
+    // director before that scene's first frame; one opened straight in the
+    // gameplay scene gets it from that scene's AutoplayLaunch.
+    if (sr::LaunchOptions::Has("autoplay") || sr::LaunchOptions::Has("demo")) {
+        if (sr::Engine* engine = sr::Engine::Current()) engine->GetSubsystem<AutoplayDirector>();
+    }
+}

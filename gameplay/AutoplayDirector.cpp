@@ -1,0 +1,319 @@
+#include "gameplay/AutoplayDirector.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/Constants.hpp"
+#include "core/DB.hpp"
+#include "core/GameManager.hpp"
+#include "core/Toolbox.hpp"
+#include "gameplay/AutoplayLaunch.hpp"
+#include "gameplay/GameplayController.hpp"
+#include "gameplay/HUDListner.hpp"
+#include "gameplay/LevelsManager.hpp"
+#include "platform/engine/Application.hpp"
+#include "platform/engine/Backend.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/engine/PointerTarget.hpp"
+#include "platform/engine/Scene.hpp"
+#include "platform/engine/Time.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/vehicle/Autopilot.hpp"
+#include "platform/vehicle/CarController.hpp"
+#include "platform/vehicle/DrivingLine.hpp"
+
+namespace {
+
+constexpr int kGameplayScene = 2;
+constexpr const char* kNoThanksButton = "CarsPanel/Panel/NoThanks";
+constexpr const char* kTutorialOkay = "HUD/TutorialPanel/Description/Okay";
+constexpr const char* kLeftButton = "HUD/Controls/Left";
+// A level whose car does not get the controls in this long is driven anyway
+// (a scene without the countdown rig), and one without a car at all is skipped.
+constexpr double kStartPatience = 30.0;
+constexpr double kNoCarPatience = 10.0;
+// How long a drive may run past its countdown before it counts as failed.
+constexpr double kOvertime = 15.0;
+constexpr double kNoRecordTimeLimit = 240.0;
+// The finish sequence runs to the level complete screen (6 s) before the next
+// level; a failure shows its screen for a moment.
+constexpr double kAfterFinish = 7.0;
+constexpr double kAfterFailure = 2.0;
+constexpr int kPressCooldownFrames = 10;
+// A tap on a driving button lasts a few frames, as a finger's does.
+constexpr int kTapFrames = 6;
+
+const char* ModeName(int mode) {
+    return mode == 0 ? Constants::gameModeName_Mode1 : mode == 1 ? Constants::gameModeName_Mode2 : Constants::gameModeName_Mode3;
+}
+
+sr::GameObject* LevelRoot() {
+    LevelsManager* lm = LevelsManager::instance.Get();
+    if (!lm || lm->transform().childCount() == 0) return nullptr;
+    return &lm->transform().GetChild(0)->gameObject();
+}
+
+} // namespace
+
+AutoplayDirector::AutoplayDirector() {
+    demo_ = sr::LaunchOptions::Has("demo");
+    if (demo_) {
+        for (int mode = 0; mode < 3; ++mode) {
+            for (int level = 0; level < 3; ++level) runs_.push_back({mode, level});
+        }
+    } else {
+        runs_.push_back({-1, -1}); // the command line's (or the stored) choice
+    }
+    sr::Log::Info(demo_ ? "Autoplay | demo of nine levels" : "Autoplay | playing the chosen level");
+}
+
+double AutoplayDirector::Now() const { return sr::Time::timeAsDouble(); }
+
+bool AutoplayDirector::Press(sr::GameObject& object) {
+    bool pressed = false;
+    for (const auto& c : object.components()) {
+        if (auto* target = dynamic_cast<sr::PointerTarget*>(c.get())) {
+            target->OnPointerDown();
+            target->OnPointerUp();
+            target->OnPointerClick();
+            pressed = true;
+        }
+    }
+    return pressed;
+}
+
+bool AutoplayDirector::Press(const std::string& path) {
+    sr::GameObject* o = sr::GameObject::Find(path);
+    return o && Press(*o);
+}
+
+bool AutoplayDirector::Touch(const std::string& path, bool down) {
+    sr::GameObject* o = sr::GameObject::Find(path);
+    if (!o) return false;
+    bool touched = false;
+    for (const auto& c : o->components()) {
+        if (auto* target = dynamic_cast<sr::PointerTarget*>(c.get())) {
+            if (down) {
+                target->OnPointerDown();
+            } else {
+                target->OnPointerUp();
+                target->OnPointerClick();
+            }
+            touched = true;
+        }
+    }
+    return touched;
+}
+
+// ---------------------------------------------------------------- the run
+
+void AutoplayDirector::BeginRun() {
+    Prefs_Data& p = Toolbox::DB()->Prefs();
+    if (!savedChoice_) {
+        savedChoice_ = true;
+        savedMode_ = p.lastSelectedGameMode;
+        savedLevel1_ = p.lastSelectedLevel_Mode1;
+        savedLevel2_ = p.lastSelectedLevel_Mode2;
+        savedLevel3_ = p.lastSelectedLevel_Mode3;
+        savedVehicle_ = p.lastSelectedVehicle;
+        savedCoins_ = p.goldCoins;
+        // The command line's vehicle (and, without the demo, its level) count
+        // for every run.
+        AutoplayLaunch::ApplyLaunchChoice();
+    }
+    Run& run = runs_[current_];
+    if (run.mode < 0) {
+        run.mode = p.lastSelectedGameMode;
+        run.level = p.Get_LastSelectedLevelOfCurrentGameMode();
+    }
+    p.lastSelectedGameMode = run.mode;
+    switch (run.mode) {
+    case 0: p.lastSelectedLevel_Mode1 = run.level; break;
+    case 1: p.lastSelectedLevel_Mode2 = run.level; break;
+    default: p.lastSelectedLevel_Mode3 = run.level; break;
+    }
+    if (run.mode == 1 || run.mode == 2) Constantss::ModeNo = run.mode;
+}
+
+void AutoplayDirector::OpenGameplay() {
+    // Every level opens as from the menus: with the vehicle panel first.
+    Constants::isCarPanelActive = true;
+    Toolbox::GameManager()->CR_LoadScene1(kGameplayScene, true, 0.f);
+    phase_ = Phase::Panel;
+    sceneStamp_ = -1;
+}
+
+void AutoplayDirector::EarlyUpdate() {
+    if (phase_ == Phase::Done || !Toolbox::DB() || !Toolbox::GameManager()) return;
+    // The menus are skipped, and with them the start-up scene's own timed
+    // steps, once the flow manager's start has set them.
+    GameManager* gm = Toolbox::GameManager();
+    if (!startupStopped_ && (gm->IsInvoking("delay") || gm->IsInvoking("delay2"))) {
+        AutoplayLaunch::StopStartupFlow();
+        startupStopped_ = true;
+    }
+    const int scene = sr::Engine::Get().ActiveScene().buildIndex;
+    if (phase_ == Phase::Boot) {
+        BeginRun();
+        if (scene != kGameplayScene) OpenGameplay(); // from the start-up scene
+        else phase_ = Phase::Panel; // opened here: with or without the panel
+        return;
+    }
+    if (scene != kGameplayScene) return; // a scene load is on its way
+    if (phase_ == Phase::Panel) StepPanel();
+    else StepLevel();
+}
+
+void AutoplayDirector::BeginLevel() {
+    phase_ = Phase::Starting;
+    sceneStamp_ = sr::Engine::Get().loadedSceneCount();
+    phaseStart_ = Now();
+}
+
+void AutoplayDirector::StepPanel() {
+    GameplayController* gc = Toolbox::GameplayController();
+    if (!gc) return;
+    const int stamp = sr::Engine::Get().loadedSceneCount();
+    if (!Constants::isCarPanelActive && (!gc->CarsPanel || !gc->CarsPanel->activeInHierarchy())) {
+        BeginLevel(); // the level itself is here
+        return;
+    }
+    // A player sees the panel for a frame before pressing it: by then the
+    // scene's start steps have all run.
+    if (sceneStamp_ != stamp) {
+        sceneStamp_ = stamp;
+        panelPressed_ = false;
+        return;
+    }
+    if (panelPressed_) return; // the reload is due
+    panelPressed_ = true;
+    if (!Press(kNoThanksButton)) sr::Log::Warning(std::string("Autoplay | nothing to press at ") + kNoThanksButton);
+}
+
+void AutoplayDirector::StepLevel() {
+    GameplayController* gc = Toolbox::GameplayController();
+    if (!gc) return;
+    if (sceneStamp_ != sr::Engine::Get().loadedSceneCount()) BeginLevel(); // the scene came back
+    // The tutorial's steps wait for their Okay, as they would for a player.
+    if (pressCooldown_ > 0) --pressCooldown_;
+    else if (Press(kTutorialOkay)) pressCooldown_ = kPressCooldownFrames;
+    // A turn hint waits for a tap on the left button.
+    if (tapFrames_ > 0) {
+        if (--tapFrames_ == 0) Touch(kLeftButton, false);
+    } else if (HUDListner* hud = Toolbox::HUDListner(); hud && hud->LeftPressTutorial &&
+               hud->LeftPressTutorial->activeInHierarchy() && Touch(kLeftButton, true)) {
+        tapFrames_ = kTapFrames;
+    }
+
+    switch (phase_) {
+    case Phase::Starting: {
+        const double waited = Now() - phaseStart_;
+        if (!gc->SpawnedVehicle()) {
+            if (waited > kNoCarPatience) EndDrive(false, false);
+            return;
+        }
+        const bool controls = gc->cameraController && gc->cameraController->gameObject().activeInHierarchy();
+        if (!controls && waited < kStartPatience) return;
+        if (!controls) sr::Log::Warning("Autoplay | no countdown ended; driving anyway");
+        driveStart_ = Now();
+        coinsAtStart_ = Toolbox::DB()->Prefs().goldCoins;
+        phase_ = Phase::Driving;
+        StartAutopilot();
+        return;
+    }
+    case Phase::Driving: {
+        if (gc->LevelComplete()) return EndDrive(true, true);
+        if (gc->LevelFail()) return EndDrive(true, false);
+        // A respawn holds the car still; the autopilot starts afresh after it.
+        sr::Rigidbody* body = gc->SpawnedBody();
+        if (body && body->isKinematic()) {
+            if (sr::Autopilot* a = autopilot_.Get()) sr::Destroy(a);
+            autopilot_.Reset();
+        } else if (!autopilot_ && gc->cameraController && gc->cameraController->enabled()) {
+            StartAutopilot();
+        }
+        const auto& record = gc->SelecetdLevelData();
+        const double limit = (record ? double(record->time) : kNoRecordTimeLimit) + kOvertime;
+        if (Now() - driveStart_ > limit) EndDrive(true, false);
+        return;
+    }
+    case Phase::Ending: {
+        const double wait = results_.empty() || results_.back().finished ? kAfterFinish : kAfterFailure;
+        if (Now() - phaseStart_ >= wait) NextRun();
+        return;
+    }
+    default: return;
+    }
+}
+
+void AutoplayDirector::StartAutopilot() {
+    GameplayController* gc = Toolbox::GameplayController();
+    sr::GameObject* vehicle = gc ? gc->SpawnedVehicle().Get() : nullptr;
+    if (!vehicle) return;
+    auto* pilot = vehicle->AddComponent<sr::Autopilot>();
+    if (sr::GameObject* level = LevelRoot()) {
+        pilot->line = level->GetComponentInChildren<sr::DrivingLine>(true);
+    }
+    // The autopilot drives through the car's own input block: the HUD copies its
+    // buttons into the shared inputs every frame, and untouched buttons are zeros.
+    autopilot_ = pilot;
+}
+
+void AutoplayDirector::EndDrive(bool built, bool finished) {
+    GameplayController* gc = Toolbox::GameplayController();
+    if (sr::Autopilot* a = autopilot_.Get()) sr::Destroy(a);
+    autopilot_.Reset();
+    sr::CarController::sharedInput = sr::CarInput{};
+
+    Result r;
+    r.mode = runs_[current_].mode;
+    r.level = runs_[current_].level;
+    r.built = built;
+    r.finished = finished;
+    r.seconds = built ? float(Now() - driveStart_) : 0.f;
+    const auto& record = gc ? gc->SelecetdLevelData() : nullptr;
+    const float counted = record ? std::max(0.f, float(record->time) - r.seconds) : 0.f;
+    HUDListner* hud = Toolbox::HUDListner();
+    r.timeLeft = hud ? hud->Get_Time() : std::floor(counted);
+    r.livesLeft = gc ? gc->Lives() : 0;
+    r.coins = built ? Toolbox::DB()->Prefs().goldCoins - coinsAtStart_ : 0;
+    results_.push_back(r);
+
+    char line[200];
+    const std::string what = "Autoplay | mode " + std::to_string(r.mode) + " level " + std::to_string(r.level) +
+                             " (" + ModeName(r.mode) + "): ";
+    if (!built) {
+        std::snprintf(line, sizeof line, "skipped, the level has no car to drive");
+    } else {
+        std::snprintf(line, sizeof line, "%s in %.1f s, time left %d s, lives left %d, coins %d",
+                      finished ? "finished" : "failed", double(r.seconds), int(r.timeLeft), r.livesLeft, r.coins);
+    }
+    sr::Log::Info(what + line);
+    phase_ = Phase::Ending;
+    phaseStart_ = Now();
+}
+
+void AutoplayDirector::NextRun() {
+    ++current_;
+    if (current_ < runs_.size()) {
+        BeginRun();
+        OpenGameplay();
+        return;
+    }
+    phase_ = Phase::Done;
+    int finished = 0;
+    for (const Result& r : results_) finished += r.finished ? 1 : 0;
+    sr::Log::Info("Autoplay | done: " + std::to_string(finished) + " of " + std::to_string(results_.size()) +
+                  " levels finished");
+    if (demo_) {
+        // The demo leaves the player's own choice as it found it.
+        Prefs_Data& p = Toolbox::DB()->Prefs();
+        p.lastSelectedGameMode = savedMode_;
+        p.lastSelectedLevel_Mode1 = savedLevel1_;
+        p.lastSelectedLevel_Mode2 = savedLevel2_;
+        p.lastSelectedLevel_Mode3 = savedLevel3_;
+        p.lastSelectedVehicle = savedVehicle_;
+        p.GoldCoins(savedCoins_); // what the demo picked up is not the player's
+    }
+    if (sr::Application::isHeadless()) sr::Application::Quit();
+}

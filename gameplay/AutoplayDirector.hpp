@@ -1,0 +1,93 @@
+// AutoplayDirector: plays levels by itself, as a player would, for the
+// `--autoplay` run (the chosen level) and the `--demo` run (the first three
+// levels of each mode, one after another). For each level it opens the
+// gameplay scene with the vehicle panel due, declines the panel, waits out the
+// start animation and the countdown, presses the tutorial's buttons, and gives
+// the car to the autopilot, which drives with the same five inputs a player's
+// buttons give.
+// Buttons are pressed by path through the same pointer calls test scripts use.
+// One log line per level:
+//   "Autoplay | mode 0 level 2 (ZA_VEVIZE_21): finished in 71.3 s, time left 48 s, lives left 2, coins 90"
+// At the end a headless run quits; the demo first puts the player's own choice
+// of mode, level and vehicle, and the coin balance, back as it found them.
+//
+// An engine subsystem, so it lives across the scene loads it asks for. Made by
+// the gameplay module at boot when the command line asks for it (a run that
+// starts in the start-up scene), or by the gameplay scene's AutoplayLaunch.
+// Not for the driving itself (sr::Autopilot) or for tools that drive bare
+// courses (tools/drive_course).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/Handle.hpp"
+
+namespace sr {
+class Autopilot;
+class GameObject;
+} // namespace sr
+
+class AutoplayDirector : public sr::Subsystem {
+public:
+    struct Result {
+        int mode = 0;
+        int level = 0;
+        bool built = false;    // the level had a car to drive
+        bool finished = false; // reached the finish
+        float seconds = 0.f;   // game seconds from the start of the drive
+        float timeLeft = 0.f;  // on the countdown at the end
+        int livesLeft = 0;
+        int coins = 0;         // picked up on the way
+    };
+
+    AutoplayDirector();
+
+    void EarlyUpdate() override;
+
+    const std::vector<Result>& results() const { return results_; }
+    bool done() const { return phase_ == Phase::Done; }
+
+    // Presses the UI object at `path` as a finger would (down, up, click).
+    // False when nothing pressable is there.
+    static bool Press(const std::string& path);
+    static bool Press(sr::GameObject& object);
+    // Puts a finger down on (or lifts it from) the UI object at `path`.
+    static bool Touch(const std::string& path, bool down);
+
+private:
+    enum class Phase { Boot, Panel, Starting, Driving, Ending, Done };
+    struct Run {
+        int mode = 0;
+        int level = 0;
+    };
+
+    void BeginRun();
+    void OpenGameplay();
+    void StepPanel();
+    void BeginLevel();
+    void StepLevel();
+    void StartAutopilot();
+    void EndDrive(bool built, bool finished);
+    void NextRun();
+    double Now() const;
+
+    std::vector<Run> runs_;
+    size_t current_ = 0;
+    bool demo_ = false;
+    std::vector<Result> results_;
+    Phase phase_ = Phase::Boot;
+    int sceneStamp_ = -1;      // the scene load this phase belongs to
+    bool panelPressed_ = false;
+    bool startupStopped_ = false;
+    double phaseStart_ = 0.0;  // game time the phase began
+    double driveStart_ = 0.0;
+    int coinsAtStart_ = 0;
+    int pressCooldown_ = 0;    // frames before the next tutorial press
+    int tapFrames_ = 0;        // frames the left button is still held
+    sr::Handle<sr::Autopilot> autopilot_;
+    // The player's own choice and coins, put back after the demo.
+    bool savedChoice_ = false;
+    int savedMode_ = 0, savedLevel1_ = 0, savedLevel2_ = 0, savedLevel3_ = 0, savedVehicle_ = 0, savedCoins_ = 0;
+};
