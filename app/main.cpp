@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
     if (autoplay) sr::LaunchOptions::Set("autoplay", "1");
     if (o.offline) sr::LaunchOptions::Set("offline", "1");
     if (demo) {
+        // The demo plays its levels and quits by itself.
         sr::LaunchOptions::Set("demo", "1");
         o.headless = true;
-        if (o.seconds < 0) o.seconds = 30.0;
     }
 
     sr::Game game(o);
