@@ -90,6 +90,17 @@ void UiSystem::OnSceneUnload() {
 // ------------------------------------------------------------------ frame
 
 void UiSystem::EarlyUpdate() {
+    // With no pointer now or last frame there is nothing to hit-test, and the
+    // layout is done again before drawing: headless runs skip half the UI work.
+    const bool pointers = !Input::pointers().empty();
+    const bool idle = !pointers && !hadPointers_;
+    hadPointers_ = pointers;
+    if (idle && !Engine::Get().suspended()) {
+        if (InputField* f = focused()) {
+            f->ProcessTyping(Input::inputString(), Input::GetKeyDown(KeyCode::Backspace), Input::GetKeyDown(KeyCode::Return));
+        }
+        return;
+    }
     Layout();
     if (Engine::Get().suspended()) return; // an ad's overlay has the pointers
     RunPointers();

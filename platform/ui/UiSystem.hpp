@@ -117,6 +117,7 @@ private:
     Handle<Selectable> hovered_;
     Handle<Component> focus_;
     float screenHeight_ = 1080.f;
+    bool hadPointers_ = false; // a pointer was down or moving last frame
 };
 
 // The topmost UI element taking hits at a window point (origin top left), or
