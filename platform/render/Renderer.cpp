@@ -285,11 +285,19 @@ void Renderer::BuildPlan() {
         if (items_[i].distance < 0.f) continue;
         (items_[i].material->transparent ? transparent : opaque).push_back(i);
     }
+    // Untextured draws (the white picture) end the lit run and start the unlit
+    // one, so the two share one texture bind whatever the pictures' addresses.
+    auto whiteRank = [](const Material& m) {
+        const bool white = TextureOf(&m) == Texture::White().get();
+        return white != m.unlit ? 1 : 0;
+    };
     std::sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) {
         const Item& x = items_[a];
         const Item& y = items_[b];
-        return std::make_tuple(x.material->unlit, TextureOf(x.material.get()), x.material.get(), x.mesh.get(), a) <
-               std::make_tuple(y.material->unlit, TextureOf(y.material.get()), y.material.get(), y.mesh.get(), b);
+        return std::make_tuple(x.material->unlit, whiteRank(*x.material), TextureOf(x.material.get()),
+                               x.material.get(), x.mesh.get(), a) <
+               std::make_tuple(y.material->unlit, whiteRank(*y.material), TextureOf(y.material.get()),
+                               y.material.get(), y.mesh.get(), b);
     });
     std::sort(transparent.begin(), transparent.end(), [&](uint32_t a, uint32_t b) {
         const Item& x = items_[a];

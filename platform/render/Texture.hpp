@@ -6,6 +6,10 @@
 // first (top) row; 3D meshes use uv (0,0) for the bottom left of the picture,
 // as modelling tools do, and the 3D shader flips v when it samples.
 // PNG files under resources/ load as Textures ("Sprites/coin" finds coin.png).
+//
+// A Texture made through a shared_ptr (FromRGBA, LoadFile, make_shared) can be
+// kept alive by the UI draw list from a plain pointer: a picture drawn this
+// frame whose owner dies before the frame is drawn stays until it is drawn.
 #pragma once
 
 #include <atomic>
@@ -33,7 +37,7 @@ struct GpuAssetRecord {
     }
 };
 
-class Texture : public Asset {
+class Texture : public Asset, public std::enable_shared_from_this<Texture> {
     SR_CLASS(Texture, Asset)
 public:
     Texture() = default;

@@ -1,5 +1,7 @@
 #include "platform/render/UiDrawList.hpp"
 
+#include "platform/render/Texture.hpp"
+
 namespace sr {
 namespace {
 
@@ -11,6 +13,8 @@ UiDrawCommand& UiDrawList::Batch(const Texture* texture, const Vec4& clip) {
     if (commands.empty() || commands.back().texture != texture || !SameClip(commands.back().clip, clip)) {
         UiDrawCommand cmd;
         cmd.texture = texture;
+        // Empty for a picture not owned by a shared_ptr; its owner keeps it.
+        if (texture) cmd.keepAlive = texture->weak_from_this().lock();
         cmd.clip = clip;
         cmd.firstIndex = uint32_t(indices.size());
         cmd.indexCount = 0;

@@ -10,9 +10,18 @@
 // add things of one texture together where the look allows.
 // The list is also emptied at the start of each frame, so a run with no
 // renderer never grows it.
+//
+// Callers hand in plain Texture pointers, but the objects that own those
+// pictures may die between filling and drawing: the engine reaps destroyed
+// objects and switches scenes at the end of the frame, after the UI filled the
+// list and before the renderer draws it. So each command holds a reference to
+// its picture (when the picture lives in a shared_ptr, as all of the game's
+// do) until the frame that uses it has been drawn; the renderer keeps the
+// last frame's list, for redraws, until it builds the next one.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Engine.hpp"
@@ -30,6 +39,7 @@ struct UiVertex {
 
 struct UiDrawCommand {
     const Texture* texture = nullptr; // null: white
+    std::shared_ptr<const Texture> keepAlive; // holds `texture` until this command is drawn
     Vec4 clip{0.f, 0.f, 1e9f, 1e9f}; // x, y, width, height in window pixels
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;

@@ -273,6 +273,31 @@ TEST_F(FrameTest, TheUiLayerBatchesByTextureAndClipAndIsTakenEachFrame) {
     EXPECT_TRUE(Plan().uiCommands.empty());
 }
 
+// A label that draws its own picture and goes away in the same frame, as a
+// screen's text does when its scene is unloaded or its panel destroyed.
+class DyingLabel : public Component {
+    SR_CLASS(DyingLabel, Component)
+public:
+    std::shared_ptr<Texture> picture = Texture::FromRGBA(1, 1, {255, 0, 0, 255});
+    void LateUpdate() override {
+        Engine::Get().GetSubsystem<UiDrawList>().AddRect({0.f, 0.f, 100.f, 100.f}, Color{1.f}, picture.get());
+        Destroy(&gameObject()); // reaped at the end of the frame, before it is drawn
+    }
+};
+SR_DEFINE_CLASS(DyingLabel)
+
+TEST_F(FrameTest, AUiPictureWhoseOwnerDiesInTheFrameLivesUntilTheFrameIsDrawn) {
+    const std::weak_ptr<Texture> picture = GameObject::Create("Label")->AddComponent<DyingLabel>()->picture;
+    engine_.Frame(1.f / 60.f);
+    ASSERT_FALSE(picture.expired()) << "the draw list must hold the picture past the end of the frame";
+    engine_.Render();
+    ASSERT_EQ(Plan().uiCommands.size(), 1u);
+    EXPECT_EQ(Plan().uiCommands[0].texture->PixelAt(0, 0), 0xff0000ffu);
+    EXPECT_FALSE(picture.expired()) << "the last frame is kept for redraws";
+    RunFrame();
+    EXPECT_TRUE(picture.expired()) << "released once the next frame is built";
+}
+
 TEST_F(FrameTest, F3ShowsTheOverlay) {
     if (!Renderer::Get()->text().available() || !Renderer::Get()->text().Render("x", 16)) {
         GTEST_SKIP() << "no font to rasterise with";

@@ -29,6 +29,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/RenderModule.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/UiDrawList.hpp"
 #include "platform/render/WindowBackend.hpp"
 #include "tests/render/XvfbServer.hpp"
 
@@ -286,6 +287,34 @@ TEST_F(DeviceTest, GlNamesAreFreedWhenTheirAssetsDie) {
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->PixelAt(shot->width / 2 - shot->width / 40, shot->height / 2), 0xff0000ffu)
         << "the box should still be drawn";
+}
+
+// A UI picture whose owner is destroyed (or whose scene is unloaded) at the end
+// of the frame it was drawn in: the device still draws it whole, and its GL
+// name goes a frame later. Drawing it through a dangling pointer used to
+// corrupt the heap inside the GL driver.
+class VanishingBadge : public Component {
+    SR_CLASS(VanishingBadge, Component)
+public:
+    std::shared_ptr<Texture> picture = Texture::FromRGBA(1, 1, {255, 0, 0, 255});
+    void LateUpdate() override {
+        Engine::Get().GetSubsystem<UiDrawList>().AddRect({0.f, 0.f, 100.f, 100.f}, Color{1.f}, picture.get());
+        Destroy(&gameObject());
+    }
+};
+SR_DEFINE_CLASS(VanishingBadge)
+
+TEST_F(DeviceTest, AUiPictureWhoseOwnerDiesInTheFrameIsStillDrawn) {
+    Frame();
+    const size_t textures = device_->textureCount();
+    GameObject::Create("Badge")->AddComponent<VanishingBadge>();
+    Frame();
+    auto shot = Shot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->PixelAt(50, 50), 0xff0000ffu) << "the badge's picture should be drawn";
+    EXPECT_EQ(device_->textureCount(), textures + 1);
+    Frame();
+    EXPECT_EQ(device_->textureCount(), textures) << "its GL name goes once nothing draws it";
 }
 
 void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
