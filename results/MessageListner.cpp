@@ -49,28 +49,9 @@ void MessageListner::OnPress_PlayWithTryCar() {
     PlayWithTryCar();
 }
 
-void MessageTryCarListner::Describe(sr::ClassBuilder<MessageTryCarListner>& c) {
-    c.Op("OnPress_Okay", &MessageTryCarListner::OnPress_Okay);
-    c.Op("OnPress_PlayWithTryCar", &MessageTryCarListner::OnPress_PlayWithTryCar);
-}
-
-void MessageTryCarListner::Reflect(sr::Reflector& r) {
-    r("messageTxt", messageTxt);
-    r("HeaderTxt", HeaderTxt);
-}
-
-void MessageTryCarListner::UpdateTxt(const std::string& _str, const std::string& _heading) {
-    SetTexts(messageTxt, HeaderTxt, _str, _heading);
-}
-
 void MessageTryCarListner::OnPress_Okay() {
     PlayClick();
     if (VehicleSelectionScreen()) CloseScreen();
-}
-
-void MessageTryCarListner::OnPress_PlayWithTryCar() {
-    PlayClick();
-    PlayWithTryCar();
 }
 
 void UnlockMsgListner::Describe(sr::ClassBuilder<UnlockMsgListner>& c) {

@@ -20,26 +20,18 @@ public:
     sr::Handle<sr::Text> HeaderTxt;
 
     void UpdateTxt(const std::string& _str, const std::string& _heading);
-    void OnPress_Okay();
+    virtual void OnPress_Okay();
     void OnPress_PlayWithTryCar();
 
     void Reflect(sr::Reflector& r) override;
     static void Describe(sr::ClassBuilder<MessageListner>& c);
 };
 
-class MessageTryCarListner : public ScreenBase {
-    SR_CLASS(MessageTryCarListner, ScreenBase)
+// The same dialog; its Okay closes it only while a vehicle selection screen exists.
+class MessageTryCarListner : public MessageListner {
+    SR_CLASS(MessageTryCarListner, MessageListner)
 public:
-    sr::Handle<sr::Text> messageTxt;
-    sr::Handle<sr::Text> HeaderTxt;
-
-    void UpdateTxt(const std::string& _str, const std::string& _heading);
-    // Closes only while a vehicle selection screen exists.
-    void OnPress_Okay();
-    void OnPress_PlayWithTryCar();
-
-    void Reflect(sr::Reflector& r) override;
-    static void Describe(sr::ClassBuilder<MessageTryCarListner>& c);
+    void OnPress_Okay() override;
 };
 
 class UnlockMsgListner : public ScreenBase {

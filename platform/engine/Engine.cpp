@@ -224,17 +224,21 @@ void Engine::RunDisable(Component* c) {
     c->OnDisable();
 }
 
-void Engine::Activate(GameObject* root) {
-    const bool parentActive = root->parent_ ? root->parent_->activeInHierarchy_ : root->scene_ != nullptr;
-    root->UpdateActiveInHierarchy(parentActive, false);
+void Engine::Activate(GameObject* root) { Activate(std::vector<GameObject*>{root}); }
+
+void Engine::Activate(const std::vector<GameObject*>& roots) {
     // Every creation step first, then every enable, in tree order.
     std::vector<Handle<Component>> order;
-    std::vector<GameObject*> stack{root};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        for (auto& c : o->components_) order.emplace_back(c.get());
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    for (GameObject* root : roots) {
+        const bool parentActive = root->parent_ ? root->parent_->activeInHierarchy_ : root->scene_ != nullptr;
+        root->UpdateActiveInHierarchy(parentActive, false);
+        std::vector<GameObject*> stack{root};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            for (auto& c : o->components_) order.emplace_back(c.get());
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        }
     }
     for (auto& h : order) {
         Component* c = h.Get();
@@ -488,27 +492,7 @@ bool Engine::LoadSceneFromFile(const std::string& sceneName, int buildIndex) {
     ctx.pendingRefs.clear();
 
     // Creation steps of the whole scene in order, then enables.
-    std::vector<Handle<Component>> order;
-    for (GameObject* r : roots) {
-        r->UpdateActiveInHierarchy(true, false);
-        std::vector<GameObject*> stack{r};
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            for (auto& c : o->components_) order.emplace_back(c.get());
-            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-        }
-    }
-    for (auto& h : order) {
-        Component* c = h.Get();
-        if (c && !c->awoken_ && c->owner_->activeInHierarchy_ && !c->IsDestroying()) {
-            c->awoken_ = true;
-            c->Awake();
-        }
-    }
-    for (auto& h : order) {
-        if (Component* c = h.Get()) RunEnable(c);
-    }
+    Activate(roots);
     for (Subsystem* s : Systems()) s->OnSceneLoaded();
     Log::Info("scene " + std::to_string(buildIndex) + " " + sceneName + " loaded");
     return true;

@@ -113,6 +113,7 @@ public:
     void MakePersistent(GameObject* object);
     // Awake then OnEnable of a fresh subtree's components, in tree order.
     void Activate(GameObject* root);
+    void Activate(const std::vector<GameObject*>& roots);
 
     struct Timer {
         Handle<Component> target;

@@ -114,7 +114,11 @@ GameObject* Place(std::unique_ptr<GameObject> obj, LoadContext& ctx, Transform* 
 
 } // namespace
 
-GameObject* Instantiate(const std::shared_ptr<Prefab>& prefab, Transform* parent) {
+namespace {
+
+// Builds the prefab's tree, lets `pose` place its root, then puts it in the world.
+template <class Pose>
+GameObject* Build(const std::shared_ptr<Prefab>& prefab, Transform* parent, Pose&& pose) {
     if (!prefab) {
         Log::Warning("Instantiate: the prefab is null");
         return nullptr;
@@ -123,30 +127,29 @@ GameObject* Instantiate(const std::shared_ptr<Prefab>& prefab, Transform* parent
     ctx.file = prefab->path + ".json";
     auto obj = detail::BuildNode(prefab->root, ctx, prefab->root.value("name", std::string("root")));
     if (!obj) return nullptr;
+    pose(obj->transform());
     return Place(std::move(obj), ctx, parent);
+}
+
+} // namespace
+
+GameObject* Instantiate(const std::shared_ptr<Prefab>& prefab, Transform* parent) {
+    return Build(prefab, parent, [](Transform&) {});
 }
 
 GameObject* Instantiate(const std::shared_ptr<Prefab>& prefab, const Vec3& position, const Quat& rotation,
                         Transform* parent) {
-    if (!prefab) {
-        Log::Warning("Instantiate: the prefab is null");
-        return nullptr;
-    }
-    LoadContext ctx;
-    ctx.file = prefab->path + ".json";
-    auto obj = detail::BuildNode(prefab->root, ctx, prefab->root.value("name", std::string("root")));
-    if (!obj) return nullptr;
     // Position and rotation are world values, as for any placement.
-    Transform& t = obj->transform();
-    if (parent) {
-        const Mat4 inv = glm::inverse(parent->localToWorldMatrix());
-        t.localPosition = Vec3(inv * Vec4(position, 1.f));
-        t.localRotation = glm::normalize(glm::inverse(parent->rotation()) * rotation);
-    } else {
-        t.localPosition = position;
-        t.localRotation = rotation;
-    }
-    return Place(std::move(obj), ctx, parent);
+    return Build(prefab, parent, [&](Transform& t) {
+        if (parent) {
+            const Mat4 inv = glm::inverse(parent->localToWorldMatrix());
+            t.localPosition = Vec3(inv * Vec4(position, 1.f));
+            t.localRotation = glm::normalize(glm::inverse(parent->rotation()) * rotation);
+        } else {
+            t.localPosition = position;
+            t.localRotation = rotation;
+        }
+    });
 }
 
 GameObject* Instantiate(const std::string& prefabPath, Transform* parent) {
