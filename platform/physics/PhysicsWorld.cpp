@@ -1058,6 +1058,11 @@ void PhysicsWorld::FixedStep(float dt) {
     s.DispatchTouches();
 }
 
+bool PhysicsWorld::HitsTriggers(QueryTriggerInteraction triggers) const {
+    return triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
+                                                          : triggers == QueryTriggerInteraction::Collide;
+}
+
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
                            int layerMask, QueryTriggerInteraction triggers) {
     const float len = glm::length(direction);
@@ -1066,8 +1071,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     const Vec3 dir = direction / len;
     // Bullet needs a finite segment.
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
-    const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
-                                                                             : triggers == QueryTriggerInteraction::Collide;
+    const bool hitTriggers = HitsTriggers(triggers);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
     QueryRayCallback cb(from, to, layerMask, hitTriggers);
     impl_->world.rayTest(from, to, cb);
@@ -1089,8 +1093,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     impl_->Flush();
     const Vec3 dir = direction / len;
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
-    const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
-                                                                             : triggers == QueryTriggerInteraction::Collide;
+    const bool hitTriggers = HitsTriggers(triggers);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
     AllRayCallback cb(layerMask, hitTriggers);
     impl_->world.rayTest(from, to, cb);

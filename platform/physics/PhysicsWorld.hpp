@@ -66,6 +66,8 @@ public:
     float maxTravelPerSubstep = 0.75f; // metres per substep for the fastest body
     int maxSubsteps = 8;
     bool queriesHitTriggers = true;
+    // Whether a query with this setting hits trigger zones.
+    bool HitsTriggers(QueryTriggerInteraction triggers) const;
 
     // Queries (Physics.hpp forwards here). `hit` may be null.
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,

@@ -150,22 +150,27 @@ void UIAnimation::PlayIntro() {
     const Pose from = StepPose(intro);
     const Pose to = rest_;
     Apply(from); // the element never shows at rest for a frame before it comes in
+    tween_ = TweenBetween(from, to, intro, [](UIAnimation& a) { a.StartLoop(); });
+}
+
+TweenHandle UIAnimation::TweenBetween(const Pose& from, const Pose& to, const Step& step,
+                                      void (*then)(UIAnimation&)) {
     const Handle<UIAnimation> self(this);
-    tween_ = Tween::Custom(&gameObject(), intro.duration,
-                           [self, from, to]() -> Tween::Applier {
-                               return [self, from, to](float x) {
-                                   if (UIAnimation* a = self.Get()) {
-                                       a->Apply(Pose{from.alpha + (to.alpha - from.alpha) * x,
-                                                     from.scale + (to.scale - from.scale) * x,
-                                                     from.position + (to.position - from.position) * x});
-                                   }
-                               };
-                           })
-                 .SetDelay(intro.delay)
-                 .SetEase(intro.ease)
-                 .OnComplete([self] {
-                     if (UIAnimation* a = self.Get()) a->StartLoop();
-                 });
+    return Tween::Custom(&gameObject(), step.duration,
+                         [self, from, to]() -> Tween::Applier {
+                             return [self, from, to](float x) {
+                                 if (UIAnimation* a = self.Get()) {
+                                     a->Apply(Pose{from.alpha + (to.alpha - from.alpha) * x,
+                                                   from.scale + (to.scale - from.scale) * x,
+                                                   from.position + (to.position - from.position) * x});
+                                 }
+                             };
+                         })
+        .SetDelay(step.delay)
+        .SetEase(step.ease)
+        .OnComplete([self, then] {
+            if (UIAnimation* a = self.Get()) then(*a);
+        });
 }
 
 void UIAnimation::StartLoop() {
@@ -201,22 +206,7 @@ void UIAnimation::PlayOutro(std::function<void()> onComplete) {
     outroPlaying_ = true;
     const Pose from = Current();
     const Pose to = StepPose(outro);
-    const Handle<UIAnimation> self(this);
-    tween_ = Tween::Custom(&gameObject(), outro.duration,
-                           [self, from, to]() -> Tween::Applier {
-                               return [self, from, to](float x) {
-                                   if (UIAnimation* a = self.Get()) {
-                                       a->Apply(Pose{from.alpha + (to.alpha - from.alpha) * x,
-                                                     from.scale + (to.scale - from.scale) * x,
-                                                     from.position + (to.position - from.position) * x});
-                                   }
-                               };
-                           })
-                 .SetDelay(outro.delay)
-                 .SetEase(outro.ease)
-                 .OnComplete([self] {
-                     if (UIAnimation* a = self.Get()) a->FinishOutro();
-                 });
+    tween_ = TweenBetween(from, to, outro, [](UIAnimation& a) { a.FinishOutro(); });
 }
 
 void UIAnimation::FinishOutro() {

@@ -91,6 +91,8 @@ private:
     Pose Current() const;
     void Apply(const Pose& p);
     Pose StepPose(const Step& s) const; // the pose a step starts from / ends at
+    // A tween from one pose to another with the step's timing; `then` runs at its end.
+    TweenHandle TweenBetween(const Pose& from, const Pose& to, const Step& step, void (*then)(UIAnimation&));
     Vec2 SlideOffset(const Step& s) const;
     void StartLoop();
     void FinishOutro();
