@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "app/Modules.hpp"
 #include "app/ScriptRunner.hpp"
@@ -109,6 +110,7 @@ void Game::Step() {
     Input::BeginFrame();
     backend_->PollEvents();
     if (script_) script_->Tick(Time::realtimeSinceStartup());
+    for (auto& action : std::exchange(queued_, {})) action();
     engine_->Frame(backend_->FrameTime());
     engine_->Render();
     backend_->Present();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,10 @@ public:
     // otherwise neither, as when the process is killed.
     void Shutdown(bool graceful = true);
 
+    // Runs an action (a tap, a key) at the start of the next frame, after that
+    // frame's input reset, as the window's own events would arrive.
+    void QueueAction(std::function<void()> action) { queued_.push_back(std::move(action)); }
+
     Engine& engine() { return *engine_; }
     const GameOptions& options() const { return options_; }
     Backend& backend() { return *backend_; }
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<ScriptRunner> script_;
+    std::vector<std::function<void()>> queued_;
     bool shutDown_ = false;
 };
 

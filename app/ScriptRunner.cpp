@@ -12,6 +12,8 @@
 #include "platform/engine/Time.hpp"
 #include "platform/sdk/LocalAdNetwork.hpp"
 #include "platform/sdk/LocalConsent.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiSystem.hpp"
 
 namespace sr {
 namespace {
@@ -20,7 +22,7 @@ struct VerbRule {
     const char* verb;
     int args;
 };
-constexpr VerbRule kVerbs[] = {{"click", 1}, {"press", 1},    {"release", 1},   {"key", 2},
+constexpr VerbRule kVerbs[] = {{"click", 1}, {"tap", 1},      {"press", 1},     {"release", 1},   {"key", 2},
                                {"pause", 0}, {"resume", 0},   {"focus", 1},     {"online", 1},
                                {"timescale", 1}, {"dump", 1}, {"quit", 0},
                                {"ad", 1},    {"consent", 1}};
@@ -93,6 +95,13 @@ std::vector<ScriptRunner::Action> ScriptRunner::Parse(const std::string& text, c
         a.verb = w[2];
         a.line = number;
         a.args.assign(w.begin() + 3, w.end());
+        // "tap X Y" is a screen point; any other tap argument is a path.
+        double x = 0.0, y = 0.0;
+        const bool tapPoint = a.verb == "tap" && a.args.size() == 2 && IsNumber(a.args[0], x) && IsNumber(a.args[1], y);
+        if (tapPoint) {
+            out.push_back(std::move(a));
+            continue;
+        }
         // Paths may hold spaces: the last argument takes the rest of the line.
         if (rule->args == 1 && a.args.size() > 1 && a.verb != "focus" && a.verb != "online" && a.verb != "timescale") {
             std::string joined = a.args[0];
@@ -153,8 +162,37 @@ void ScriptRunner::Tick(double now) {
     while (next_ < actions_.size() && actions_[next_].at <= now + 1e-9) Run(actions_[next_++]);
 }
 
+bool ScriptRunner::TapPoint(const std::string& path, Vec2& point) {
+    GameObject* o = GameObject::Find(path);
+    auto* rect = o ? o->GetComponent<RectTransform>() : nullptr;
+    if (!rect || !o->activeInHierarchy()) return false;
+    if (Engine* e = Engine::Current()) e->GetSubsystem<UiSystem>().LayoutNow();
+    const Vec4 b = rect->WindowBounds();
+    if (b.z <= 0.f || b.w <= 0.f) return false;
+    point = rect->WindowCenter();
+    return true;
+}
+
+void ScriptRunner::TapAt(Vec2 point) {
+    // A finger of its own, down and up in one frame: the UI's next pointer pass
+    // sees a press and a release on whatever is topmost there.
+    Input::PointerDown(kTapFinger, point);
+    Input::PointerUp(kTapFinger, point);
+}
+
 bool ScriptRunner::Run(const Action& a) {
     const std::string& v = a.verb;
+    if (v == "tap") {
+        Vec2 point{0.f};
+        if (a.args.size() == 2) {
+            point = Vec2(std::strtof(a.args[0].c_str(), nullptr), std::strtof(a.args[1].c_str(), nullptr));
+        } else if (!TapPoint(a.args[0], point)) {
+            Log::Warning("script line " + std::to_string(a.line) + ": nothing on screen to tap at " + a.args[0]);
+            return false;
+        }
+        TapAt(point);
+        return true;
+    }
     if (v == "click" || v == "press" || v == "release") {
         auto targets = TargetsAt(a.args[0]);
         if (targets.empty()) {

@@ -1,6 +1,11 @@
 // ScriptRunner: timed actions for black-box runs (--script FILE). One action a
 // line, "at SECONDS ACTION", SECONDS on the loop's unscaled clock:
-//   click PATH | press PATH | release PATH   a UI object by hierarchy path
+//   tap PATH | tap X Y                        a finger's press and release at the
+//                                             centre of a UI object's screen rect, or
+//                                             at a window point, through the hit test
+//                                             (a dialog's shade over a button takes it)
+//   click PATH | press PATH | release PATH   a UI object's button by hierarchy path,
+//                                             called directly whatever covers it
 //   key NAME down|up                          KeyCode names: W, Space, LeftShift ...
 //   pause | resume | focus 0|1 | online 0|1   application events, network
 //   timescale X | dump PATH | quit
@@ -11,6 +16,8 @@
 
 #include <string>
 #include <vector>
+
+#include "platform/engine/Math.hpp"
 
 namespace sr {
 
@@ -36,6 +43,13 @@ public:
 
     // Also used by the harness: the action by itself, now. False when it failed.
     static bool Run(const Action& action);
+    // The window point (origin top left) a tap on the UI object at `path`
+    // lands on: the centre of its rect. False when it is not shown.
+    static bool TapPoint(const std::string& path, Vec2& point);
+    // Queues a finger's press and release at a window point for this frame.
+    static void TapAt(Vec2 point);
+    static constexpr int kTapFinger = 90;
+
     // One line per object of the subtree: path, active flags, components, texts.
     static std::string Dump(const GameObject& root);
 

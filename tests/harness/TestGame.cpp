@@ -103,6 +103,18 @@ bool RunAction(const std::string& verb, const std::string& path) {
 }
 } // namespace
 
+bool TestGame::Tap(const std::string& path) {
+    Vec2 point{0.f};
+    if (!ScriptRunner::TapPoint(path, point)) return false;
+    TapAt(point.x, point.y);
+    return true;
+}
+
+void TestGame::TapAt(float x, float y) {
+    game_->QueueAction([p = Vec2(x, y)] { ScriptRunner::TapAt(p); });
+    RunFrames(1);
+}
+
 bool TestGame::Click(const std::string& path) { return RunAction("click", path); }
 bool TestGame::Press(const std::string& path) { return RunAction("press", path); }
 bool TestGame::Release(const std::string& path) { return RunAction("release", path); }

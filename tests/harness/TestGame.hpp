@@ -52,6 +52,13 @@ public:
     // Any object, shown or hidden, by "Root/Child" path.
     GameObject* FindAny(const std::string& path) const;
     // Press and release on the UI object at `path`: false when nothing there.
+    // A finger's tap at the centre of the UI object's screen rect, through the
+    // hit test (whatever is topmost there takes it), then one frame so it lands.
+    // False when the object is not on screen. Prefer it to Click for screens.
+    bool Tap(const std::string& path);
+    // A tap at a window point (origin top left), then one frame.
+    void TapAt(float x, float y);
+    // Calls the object's button handlers directly, whatever covers it.
     bool Click(const std::string& path);
     bool Press(const std::string& path);
     bool Release(const std::string& path);

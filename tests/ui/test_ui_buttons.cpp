@@ -1,6 +1,7 @@
 // Buttons: press, release and click events reaching named operations bound in
 // the prefab file, for the mouse and for several fingers at once, sliding off
 // a button, and the switches that make a button ignore presses.
+#include "app/ScriptRunner.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "tests/ui/UiTestSupport.hpp"
@@ -199,6 +200,38 @@ TEST_F(UiTest, HiddenOrCoveredButtonsAreNotPressed) {
     EXPECT_EQ(p->gasReleases, 1);
     hud->SetActive(true);
     EXPECT_FALSE(hud->FindChild("Gas")->GetComponent<Button>()->isPressed());
+}
+
+// A script's tap lands where a finger would: the button's rect centre, through
+// the hit test, so a shade over it takes the tap; a click by path does not care.
+TEST_F(UiTest, ScriptTapsGoThroughTheHitTestAndClicksDoNot) {
+    GameObject* hud = Build(kPedals);
+    UiProbe* p = Probe(hud);
+    ASSERT_NE(p, nullptr);
+    auto run = [&](std::string line) {
+        auto actions = ScriptRunner::Parse("at 0 " + line, "taps.txt");
+        ASSERT_EQ(actions.size(), 1u) << line;
+        Tick([&] { EXPECT_TRUE(ScriptRunner::Run(actions[0])) << line; });
+    };
+    run("tap HUD/Gas");
+    EXPECT_EQ(p->counted, 1);
+    run("tap 1770 930");
+    EXPECT_EQ(p->counted, 2);
+    run("tap 960 300"); // nothing there
+    EXPECT_EQ(p->counted, 2);
+
+    GameObject* shade = Build(R"({"name": "Dialog", "components": [{"type": "Canvas", "sortOrder": 10}],
+      "children": [{"name": "Shade", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                     "sizeDelta": [0, 0]}, {"type": "Image", "color": "#00000080"}]}]})");
+    run("tap HUD/Gas");
+    EXPECT_EQ(p->counted, 2);
+    run("click HUD/Gas");
+    EXPECT_EQ(p->counted, 3);
+    shade->SetActive(false);
+    hud->FindChild("Gas")->SetActive(false);
+    auto hidden = ScriptRunner::Parse("at 0 tap HUD/Gas", "taps.txt");
+    EXPECT_FALSE(ScriptRunner::Run(hidden[0]));
+    EXPECT_TRUE(Log::Contains("nothing on screen to tap at HUD/Gas"));
 }
 
 TEST_F(UiTest, BindingsReportWhatTheyCannotReach) {
