@@ -1,5 +1,6 @@
 // The waiting notice shown around rewarded videos ("UI/Waiting"): a text under
-// a heading, no buttons; it removes itself 2 seconds after it starts.
+// a heading, no buttons; it removes itself 2 seconds after it starts (real
+// time, so it goes also while the game is stopped).
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ public:
     void UpdateTxt(const std::string& _str, const std::string& _heading);
     void Start() override;
     void Revome();
+    sr::Routine CR_Remove();
 
     void Reflect(sr::Reflector& r) override;
     static void Describe(sr::ClassBuilder<WaitingListener>& c);
