@@ -39,6 +39,8 @@ constexpr double kNoRecordTimeLimit = 240.0;
 // level; a failure shows its screen for a moment.
 constexpr double kAfterFinish = 7.0;
 constexpr double kAfterFailure = 2.0;
+// How long a chained run waits for the level complete screen's Next.
+constexpr double kNoNextPatience = 30.0;
 constexpr int kPressCooldownFrames = 10;
 // A tap on a driving button lasts a few frames, as a finger's does.
 constexpr int kTapFrames = 6;
@@ -62,9 +64,12 @@ AutoplayDirector::AutoplayDirector() {
             for (int level = 0; level < 3; ++level) runs_.push_back({mode, level});
         }
     } else {
-        runs_.push_back({-1, -1}); // the command line's (or the stored) choice
+        // The command line's (or the stored) choice, then the levels Next leads to.
+        runs_.assign(size_t(AutoplayChain::LevelsToPlay()), Run{-1, -1});
     }
-    sr::Log::Info(demo_ ? "Autoplay | demo of nine levels" : "Autoplay | playing the chosen level");
+    sr::Log::Info(demo_ ? "Autoplay | demo of nine levels"
+                        : runs_.size() == 1 ? "Autoplay | playing the chosen level"
+                                            : "Autoplay | playing " + std::to_string(runs_.size()) + " levels in a row");
 }
 
 double AutoplayDirector::Now() const { return sr::Time::timeAsDouble(); }
@@ -173,6 +178,7 @@ void AutoplayDirector::BeginLevel() {
 void AutoplayDirector::StepPanel() {
     GameplayController* gc = Toolbox::GameplayController();
     if (!gc) return;
+    if (runs_[current_].mode < 0) BeginRun(); // a level reached by Next
     const int stamp = sr::Engine::Get().loadedSceneCount();
     if (!Constants::isCarPanelActive && (!gc->CarsPanel || !gc->CarsPanel->activeInHierarchy())) {
         BeginLevel(); // the level itself is here
@@ -238,6 +244,7 @@ void AutoplayDirector::StepLevel() {
         return;
     }
     case Phase::Ending: {
+        if (!demo_ && !results_.empty() && results_.back().finished) return StepChain();
         const double wait = results_.empty() || results_.back().finished ? kAfterFinish : kAfterFailure;
         if (Now() - phaseStart_ >= wait) NextRun();
         return;
@@ -291,6 +298,31 @@ void AutoplayDirector::EndDrive(bool built, bool finished) {
     sr::Log::Info(what + line);
     phase_ = Phase::Ending;
     phaseStart_ = Now();
+}
+
+void AutoplayDirector::StepChain() {
+    if (current_ + 1 >= runs_.size()) {
+        // The last level: the run ends on the level complete screen.
+        chain_.CloseRateDialog();
+        if (Now() - phaseStart_ >= kAfterFinish) NextRun();
+        return;
+    }
+    if (!chain_.TapOnToNextLevel()) {
+        if (Now() - phaseStart_ < kNoNextPatience) return;
+        sr::Log::Warning("Autoplay | no level complete screen to go on from; opening the next level");
+        chain_.Reset();
+        ++current_;
+        BeginRun();
+        Toolbox::DB()->Prefs().Change_LastSelectedLevelOfCurrentGameMode(1);
+        runs_[current_].level = Toolbox::DB()->Prefs().Get_LastSelectedLevelOfCurrentGameMode();
+        OpenGameplay();
+        return;
+    }
+    // Next reloads the scene on the vehicle panel, with the next level chosen
+    // (the run takes it from the record there).
+    ++current_;
+    phase_ = Phase::Panel;
+    sceneStamp_ = -1;
 }
 
 void AutoplayDirector::NextRun() {

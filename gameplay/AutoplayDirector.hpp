@@ -6,6 +6,8 @@
 // the car to the autopilot, which drives with the same five inputs a player's
 // buttons give.
 // Buttons are pressed by path through the same pointer calls test scripts use.
+// With `--levels N` the chosen level and the N-1 after it are played in a row,
+// each reached by Next on the level complete screen (AutoplayChain).
 // One log line per level:
 //   "Autoplay | mode 0 level 2 (ZA_VEVIZE_21): finished in 71.3 s, time left 48 s, lives left 2, coins 90"
 // At the end a headless run quits; the demo first puts the player's own choice
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/AutoplayChain.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Handle.hpp"
 
@@ -71,6 +74,8 @@ private:
     void StartAutopilot();
     void EndDrive(bool built, bool finished);
     void NextRun();
+    // `--levels N`: Next on the level complete screen leads to the next run.
+    void StepChain();
     double Now() const;
 
     std::vector<Run> runs_;
@@ -87,6 +92,7 @@ private:
     int pressCooldown_ = 0;    // frames before the next tutorial press
     int tapFrames_ = 0;        // frames the left button is still held
     sr::Handle<sr::Autopilot> autopilot_;
+    AutoplayChain chain_;
     // The player's own choice and coins, put back after the demo.
     bool savedChoice_ = false;
     int savedMode_ = 0, savedLevel1_ = 0, savedLevel2_ = 0, savedLevel3_ = 0, savedVehicle_ = 0, savedCoins_ = 0;
