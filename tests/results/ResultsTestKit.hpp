@@ -61,8 +61,8 @@ public:
         sr::GameObject* o = game().FindAny(path);
         return o && o->activeInHierarchy();
     }
-    // Whether a scene load was asked for this frame (the loading screen is up).
-    bool Loading() { return game().FindAny("Loading") != nullptr; }
+    // Scene loads so far (a button that reloads the level adds one).
+    static int SceneLoads() { return sr::Engine::Get().loadedSceneCount(); }
 };
 
 } // namespace resultstest
