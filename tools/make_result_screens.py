@@ -139,9 +139,13 @@ def centre_panel(children, size=(920, 690), pos=(0, -50)):
     return node("Panel", [rt(size=size, pos=pos), image(PANEL, "Sprites/UI/panel_wide", raycast=True)], children)
 
 
-def title(s, color=GOLD, y=-24, size=76):
-    return node("Title", [rt((0, 1), (1, 1), (0.5, 1), (0, 100), (0, y)), text(s, size, color, True, shadow=True),
-                          {"type": "UIAnimation", "intro": {"fade": True, "scale": 0.6, "duration": 0.35, "ease": "OutBack"}}])
+def title(s, color=GOLD, y=-24, size=76, animated=True, width=0):
+    """The heading; screens that stop the game's time get it without the
+    intro (its tween runs on game time)."""
+    comps = [rt((0, 1), (1, 1), (0.5, 1), (width, 100), (0, y)), text(s, size, color, True, shadow=True)]
+    if animated:
+        comps.append({"type": "UIAnimation", "intro": {"fade": True, "scale": 0.6, "duration": 0.35, "ease": "OutBack"}})
+    return node("Title", comps)
 
 
 def shade():
@@ -289,7 +293,7 @@ def revive():
 def out_of_time():
     ot = {"type": "OutOfTimeListner", "videoBtn": "Panel/Video"}
     panel = centre_panel([
-        title("TIME'S UP!", RED),
+        title("TIME'S UP!", RED, animated=False),
         label("Hint", "More time, from your last checkpoint", 42, rt(**top_row(-140), size=(860, 70)), DIM),
         button("Coins", rt(size=(400, 130), pos=(-215, 20)), "OnPress_CoinsReward", GREEN, "+30 s  100", 40, "coin"),
         button("Video", rt(size=(400, 130), pos=(215, 20)), "OnPress_WatchVideoReward", VIDEO, "+60 s", 46, "icon_video"),
@@ -301,7 +305,7 @@ def out_of_time():
 
 def pause():
     panel = right_panel([
-        title("PAUSED"),
+        title("PAUSED", animated=False),
         icon("Mark", "icon_pause", 150, pos=(0, 190), color="#ffffff40"),
         button("Resume", rt(size=(520, 140), pos=(0, 10)), "OnPress_Resume", GREEN, "RESUME", 56, "icon_next"),
         button("Restart", rt(size=(520, 120), pos=(0, -150)), "OnPress_Restart", BLUE, "RESTART", 48, "icon_restart"),
@@ -317,7 +321,7 @@ def you_fail():
         node("Title", [rt((0, 0.62), (1, 0.62), size=(0, 240), pos=(0, 20)),
                        text("LEVEL FAILED", 170, "#ff5a4a", True, shadow=True),
                        {"type": "UIAnimation", "intro": {"fade": True, "scale": 1.6, "duration": 0.4, "ease": "OutQuad"}}]),
-        node("Subtitle", [rt((0, 0.62), (1, 0.62), size=(0, 70), pos=(0, -105)), text("OUT OF LIVES", 56, INK, True, shadow=True),
+        node("Subtitle", [rt((0, 0.62), (1, 0.62), size=(0, 70), pos=(0, -105)), text("THE DRIVE IS OVER", 56, INK, True, shadow=True),
                           {"type": "UIAnimation", "intro": {"fade": True, "slide": "Bottom", "distance": 120, "delay": 0.3, "duration": 0.4}}]),
     ]))
 
@@ -336,7 +340,7 @@ def rate_us():
         button("Back", rt((0.5, 0), size=(360, 110), pos=(0, 100)), "BeckFromFB", GREEN, "OKAY", 46),
     ], active=False)
     panel = centre_panel([
-        title("ENJOYING SKY RAMPS?", GOLD, size=64),
+        title("ENJOYING THE RIDE?", GOLD, size=54, width=-240),
         label("Hint", "Tap the stars to rate the game", 40, rt(**top_row(-130), size=(860, 60)), DIM),
         node("Stars", [rt(size=(760, 140), pos=(0, 40))], stars),
         button("Rate", rt((0.5, 0), size=(400, 120), pos=(0, 110)), "OnPress_Rate", GREEN, "RATE", 50),

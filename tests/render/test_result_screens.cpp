@@ -1,7 +1,8 @@
 // The result screens in a real window (Xvfb, the software rasteriser): the
-// level complete and level fail screens are drawn over a running level, and
-// their pictures show the panel, the gold stars and coins, and the buttons in
-// the places the layout puts them. Skips only when there is no Xvfb at all.
+// level complete, level fail and pause screens are drawn over a running level,
+// and their pictures show the gold stars and coins, the headings and the
+// buttons in the places the layout puts them. SKYRAMPS_SHOTS=DIR keeps the
+// pictures to look at. Skips only when there is no Xvfb at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +139,15 @@ TEST_F(ResultScreensWindow, TheCompleteAndFailScreensShowTheirStarsCoinsAndButto
     EXPECT_GT(ShareIn(*fail, "LevelFail/Panel/Reward/Figure/Coin", Gold), 0.3f) << "no coin by the reward";
     for (const char* b : {"Restart", "Home", "Garage", "Shop"}) ExpectButtonDrawn(*fail, std::string("LevelFail/Panel/Buttons/") + b);
     ExpectButtonDrawn(*fail, "LevelFail/Panel/Rewards/Skip");
+
+    // The screens that stop the game show their heading without its intro.
+    Destroy(GameObject::Find("LevelFail"));
+    Toolbox::GameManager()->InstantiateUI_Pause();
+    Run(0.5);
+    auto paused = Shot("pause");
+    ASSERT_NE(paused, nullptr);
+    EXPECT_GT(ShareIn(*paused, "Pause/Panel/Title", Gold), 0.05f) << "no heading";
+    for (const char* b : {"Resume", "Restart", "Home"}) ExpectButtonDrawn(*paused, std::string("Pause/Panel/") + b);
 }
 
 } // namespace
