@@ -214,7 +214,8 @@ void LevelCompleteListner::OnPress_Garage() {
 void LevelCompleteListner::OnPress_Shop() {
     PlayClick();
     Analytics::LogEvent("LC_Shop");
-    sr::Log::Info("LevelComplete: the shop is not in this build yet");
+    // Until the shop screen is built its creator logs the missing layout and opens nothing.
+    Flow().InstantiateUI_Shop();
 }
 
 void LevelCompleteListner::OnPress_2xVideoReward() {

@@ -138,7 +138,8 @@ void LevelFailListner::OnPress_Garage() {
 void LevelFailListner::OnPress_Shop() {
     PlayClick();
     Analytics::LogEvent("LF_Shop");
-    sr::Log::Info("LevelFail: the shop is not in this build yet");
+    // Until the shop screen is built its creator logs the missing layout and opens nothing.
+    Flow().InstantiateUI_Shop();
 }
 
 // Each reward that finds its screen gone still gives the player what it pays
