@@ -24,7 +24,14 @@ void LeanMethods::Reflect(sr::Reflector& r) {
     r("OnStart", OnStart.calls);
 }
 
-void LeanMethods::Start() { Invoke("RunOnStart", runAfterTime); }
+// A routine, not a timed call: it stops when the object is hidden or removed,
+// and then the calls never run.
+void LeanMethods::Start() { StartCoroutine(CR_RunOnStart()); }
+
+sr::Routine LeanMethods::CR_RunOnStart() {
+    co_await sr::WaitForSeconds{runAfterTime};
+    RunOnStart();
+}
 
 void LeanMethods::RunOnStart() { OnStart.Invoke(*this); }
 

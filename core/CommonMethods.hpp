@@ -21,6 +21,7 @@ public:
 
     void Start() override;
     void RunOnStart();
+    sr::Routine CR_RunOnStart();
     void LoadLevelWithLoading(int _index);
     void LoadLevelWithoutLoading(int _index);
 
