@@ -122,6 +122,10 @@ void AutoplayDirector::BeginRun() {
         savedLevel3_ = p.lastSelectedLevel_Mode3;
         savedVehicle_ = p.lastSelectedVehicle;
         savedCoins_ = p.goldCoins;
+        for (int m = 0; m < 3; ++m) {
+            savedUnlocked_[m] = *p.UnlockedOfMode(m);
+            savedStars_[m] = *p.StarsOfMode(m);
+        }
         // The command line's vehicle (and, without the demo, its level) count
         // for every run.
         AutoplayLaunch::ApplyLaunchChoice();
@@ -345,6 +349,10 @@ void AutoplayDirector::NextRun() {
         p.lastSelectedLevel_Mode2 = savedLevel2_;
         p.lastSelectedLevel_Mode3 = savedLevel3_;
         p.lastSelectedVehicle = savedVehicle_;
+        for (int m = 0; m < 3; ++m) {
+            *p.UnlockedOfMode(m) = savedUnlocked_[m];
+            *p.StarsOfMode(m) = savedStars_[m];
+        }
         p.GoldCoins(savedCoins_); // what the demo picked up is not the player's
     }
     if (sr::Application::isHeadless()) sr::Application::Quit();

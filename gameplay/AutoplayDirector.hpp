@@ -20,6 +20,7 @@
 // courses (tools/drive_course).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,4 +97,8 @@ private:
     // The player's own choice and coins, put back after the demo.
     bool savedChoice_ = false;
     int savedMode_ = 0, savedLevel1_ = 0, savedLevel2_ = 0, savedLevel3_ = 0, savedVehicle_ = 0, savedCoins_ = 0;
+    // The demo's result screens unlock levels and store stars: the player's own
+    // progress goes back too.
+    std::vector<bool> savedUnlocked_[3];
+    std::vector<int32_t> savedStars_[3];
 };

@@ -36,6 +36,8 @@ TEST(CoreAutoplay, TheDemoFinishesEveryCourseThatExistsInTime) {
     Prefs_Data& p = Toolbox::DB()->Prefs(); // the player's own choice, before the first frame
     p.lastSelectedGameMode = 1;
     p.lastSelectedLevel_Mode2 = 4;
+    p.levelsStars_Mode2[1] = 5; // a best result the demo's drives must not overwrite
+    const Prefs_Data before = p;
     auto* director = g.engine().FindSubsystem<AutoplayDirector>();
     ASSERT_NE(director, nullptr);
 
@@ -60,6 +62,8 @@ TEST(CoreAutoplay, TheDemoFinishesEveryCourseThatExistsInTime) {
     EXPECT_EQ(p.lastSelectedGameMode, 1) << "the demo puts the player's choice back";
     EXPECT_EQ(p.lastSelectedLevel_Mode2, 4);
     EXPECT_EQ(p.goldCoins, 0) << "and keeps no coins of its own";
+    EXPECT_EQ(p.levelsUnlocked_Mode1, before.levelsUnlocked_Mode1) << "nor unlocks";
+    EXPECT_EQ(p.levelsStars_Mode2, before.levelsStars_Mode2) << "nor stars";
 }
 
 TEST(CoreAutoplay, TheAutoplayPlaysTheChosenLevelWithTheChosenVehicle) {

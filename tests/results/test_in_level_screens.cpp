@@ -49,7 +49,9 @@ TEST(InLevelScreens, ReviveAndExtraTimeCostExactlyAHundredCoins) {
         Stage s({}, false);
         LoseTheDrive(s, c.timeLeft);
         ASSERT_NE(s.game().FindAny(c.screen), nullptr);
-        if (!c.timeLeft) EXPECT_FLOAT_EQ(sr::Time::timeScale(), 0.f) << "the out-of-time screen stops the game";
+        if (!c.timeLeft) {
+            EXPECT_FLOAT_EQ(sr::Time::timeScale(), 0.f) << "the out-of-time screen stops the game";
+        }
         s.SetCoins(c.coins);
         ASSERT_TRUE(s.game().Tap(c.button));
         s.game().RunFrames(1);
@@ -57,8 +59,11 @@ TEST(InLevelScreens, ReviveAndExtraTimeCostExactlyAHundredCoins) {
         EXPECT_EQ(s.game().FindAny(c.screen) == nullptr, c.bought);
         EXPECT_EQ(s.gc().LevelFail(), !c.bought);
         if (!c.bought) {
-            if (c.timeLeft) EXPECT_TRUE(s.game().LogContains("NoEnoughCoins"));
-            else EXPECT_EQ(s.game().Text("Message/Panel/Body"), "Insufficient coins.");
+            if (c.timeLeft) {
+                EXPECT_TRUE(s.game().LogContains("NoEnoughCoins"));
+            } else {
+                EXPECT_EQ(s.game().Text("Message/Panel/Body"), "Insufficient coins.");
+            }
             continue;
         }
         EXPECT_FLOAT_EQ(sr::Time::timeScale(), 1.f);
