@@ -84,16 +84,19 @@ void MoveObject::StopSliderFn() {
 void MoveObject::OnPress_GetCoins() {
     Analytics::LogEvent("Slider_Coins");
     PlayOption();
-    sr::Handle<MoveObject> self(this);
-    AskRewarded(Constants::WaitingTxt1, Constants::WaitingHead, [self] {
-        if (MoveObject* m = self.Get(); m && !m->IsDestroying()) m->Reward_Coins();
+    // A screen gone while the video played still pays what the needle showed.
+    const int amount = TotalAdCoins;
+    AskRewardedFor(this, Constants::WaitingTxt1, [](MoveObject& m) { m.Reward_Coins(); }, [amount] {
+        sr::Log::Info("QX >> Slider_COINS has been rewarded");
+        Analytics::LogEvent("Slider_Coins_has_been_rewarded");
+        PayCoins(amount);
     });
 }
 
 void MoveObject::Reward_Coins() {
     sr::Log::Info("QX >> Slider_COINS has been rewarded");
     Analytics::LogEvent("Slider_Coins_has_been_rewarded");
-    Prefs().GoldCoins(Prefs().GoldCoins() + TotalAdCoins);
+    PayCoins(TotalAdCoins);
     Flow().Instantiate_CoinEffect();
     Invoke("GoNext", 2.5f);
 }

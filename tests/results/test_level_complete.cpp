@@ -53,6 +53,7 @@ TEST(LevelComplete, AFinishPaysTheTableStoresTheStarsUnlocksTheNextLevelAndCount
     Stage s;
     s.gc().Lives(2);
     const int before = s.coins();
+    const int events = sr::AnalyticsFile::Count("LCZA_VEVIZE_210");
     s.TeleportTo("Finish");
     ASSERT_TRUE(s.gc().LevelComplete());
     ASSERT_TRUE(s.game().RunUntil([&] { return s.game().FindAny("LevelComplete"); }, 8.0));
@@ -68,7 +69,7 @@ TEST(LevelComplete, AFinishPaysTheTableStoresTheStarsUnlocksTheNextLevelAndCount
     EXPECT_EQ(s.game().Text("LevelComplete/Panel/Rewards/Double/Label"), std::to_string(2 * paid));
     EXPECT_TRUE(s.Shown("LevelComplete/Panel/Rewards/Double"));
     EXPECT_TRUE(s.game().LogContains("LevelNumber= 0"));
-    EXPECT_EQ(sr::AnalyticsFile::Count("LCZA_VEVIZE_210"), 1);
+    EXPECT_EQ(sr::AnalyticsFile::Count("LCZA_VEVIZE_210") - events, 1);
 
     // The stars one by one after a second, 0.2 s apart.
     s.Seconds(0.9);
