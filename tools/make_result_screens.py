@@ -157,13 +157,30 @@ def top_row(y):
 
 
 def screen(name, sort, components, children):
-    return {"name": name, "components": [{"type": "Canvas", "sortOrder": sort}] + components, "children": children}
+    return {"//": "Written by tools/make_result_screens.py: change it there.", "name": name,
+            "components": [{"type": "Canvas", "sortOrder": sort}] + components, "children": children}
+
+
+def format_node(n, depth):
+    """One object per block: its components one a line, then its children."""
+    pad = "  " * depth
+    head = {k: v for k, v in n.items() if k not in ("components", "children")}
+    parts = [json.dumps(head)[1:-1]]
+    comps = n.get("components", [])
+    lines = [pad + "  \"components\": ["]
+    lines += [pad + "    " + json.dumps(c) + ("," if i + 1 < len(comps) else "") for i, c in enumerate(comps)]
+    lines[-1] += "]"
+    body = pad + "{" + parts[0] + ",\n" + "\n".join(lines)
+    kids = n.get("children", [])
+    if kids:
+        body += ",\n" + pad + "  \"children\": [\n" + ",\n".join(format_node(k, depth + 2) for k in kids) + "\n" + pad + "  ]"
+    return body + "\n" + pad + "}"
 
 
 def write(name, data):
     with open(os.path.join(OUT, name + ".json"), "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+        f.write(format_node(data, 0) + "\n")
+    json.load(open(os.path.join(OUT, name + ".json")))  # stays valid JSON
     print("wrote", name)
 
 
