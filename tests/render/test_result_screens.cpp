@@ -87,6 +87,7 @@ protected:
     void TearDown() override {
         game_.reset();
         LaunchOptions::Clear();
+        Constants::isCarPanelActive = true;
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
