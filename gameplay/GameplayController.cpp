@@ -374,7 +374,11 @@ void GameplayController::SetEnvironmentSkybox() {
 
 void GameplayController::OnPress_Car(int index) {
     _number = index;
-    Toolbox::GameManager()->Instantiate_Waiting(Constants::WaitingTxt1, Constants::WaitingHead);
+    // Nothing is given yet: the notice says the video is on its way. The panel
+    // never depends on the video: the notice closes on the real clock and the
+    // panel's buttons are there again whether the video plays, fails or is
+    // closed early.
+    Toolbox::GameManager()->Instantiate_Waiting(Constants::WaitingTxt, Constants::WaitingHead);
     // The choice is the player's once the video paid, even if this scene has
     // gone by then; the scene change itself needs the controller.
     sr::Handle<GameplayController> self(this);
