@@ -270,6 +270,16 @@ Component* UiSystem::TargetUnder(Vec2 window) {
 
 Component* UiSystem::PointerTargetAt(Vec2 window) { return TargetUnder(window); }
 
+bool UiSystem::TapPoint(GameObject& object, Vec2& point) {
+    auto* rect = object.GetComponent<RectTransform>();
+    if (!rect || !object.activeInHierarchy()) return false;
+    if (Engine* e = Engine::Current()) e->GetSubsystem<UiSystem>().LayoutNow();
+    const Vec4 b = rect->WindowBounds();
+    if (b.z <= 0.f || b.w <= 0.f) return false;
+    point = rect->WindowCenter();
+    return true;
+}
+
 // ------------------------------------------------------------------ pointers
 
 void UiSystem::RunPointers() {
