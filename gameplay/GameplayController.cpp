@@ -196,6 +196,7 @@ void GameplayController::LevelCompleteHandling() {
     levelComplete = true;
     Play(&SoundsManager::goodJobVocal);
     HUD_Status(false);
+    OffEffect(); // a coin's pop-up never sits over the finish banner
     if (sr::CarController* car = SpawnedCar()) car->SetEngineSound(false);
     Play(&SoundsManager::levelComplete);
 
