@@ -348,7 +348,9 @@ void GameplayController::ShowCoinEffect() {
 void GameplayController::OffEffect() { Show(coinsEffect, false); }
 
 void GameplayController::LevelStartWithTimer_Handling() {
-    if (HUDListner* hud = Hud()) {
+    // After a skip the car is the player's already: the countdown only hands
+    // over (CountdownHandler), so the inputs stay as the player holds them.
+    if (HUDListner* hud = Hud(); hud && !HUDListner::skipped) {
         hud->OnRelease_Gas();
         hud->OnPress_Handbrake();
     }
