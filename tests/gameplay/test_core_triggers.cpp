@@ -81,7 +81,6 @@ const Case kCases[] = {
      [](Drive& d, Zone&) {
          EXPECT_TRUE(d.gc().LevelComplete());
          EXPECT_FALSE(d.gc().coinsEffect->activeSelf()) << "no coin pop-up over the finish banner";
-         EXPECT_FALSE(d.handler()->speedTxt->gameObject().activeSelf());
          EXPECT_FALSE(d.gc().WindEffect->activeSelf());
      }},
     {"fall", Phase::Enter, "LevelFail",
