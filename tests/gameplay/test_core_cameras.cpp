@@ -59,4 +59,33 @@ TEST(CoreCameras, NoViewOfAnyCarPutsTheLensInsideIt) {
     }
 }
 
+// Whether the point is in the camera's picture (16:9), with a margin.
+bool InPicture(const sr::Camera& lens, const sr::Vec3& world) {
+    const sr::Vec4 clip = lens.ProjectionMatrix(16.f / 9.f) * lens.ViewMatrix() * sr::Vec4(world, 1.f);
+    if (clip.w <= 0.f) return false;
+    const sr::Vec3 ndc = sr::Vec3(clip) / clip.w;
+    return std::abs(ndc.x) < 0.8f && std::abs(ndc.y) < 0.8f;
+}
+
+TEST(CoreCameras, TheFinishShotFollowsTheCarThroughTheFinish) {
+    Drive d;
+    d.gc().CameraController_Status(true);
+    d.game().RunFrames(2);
+    // Through the finish line at 100 km/h, the chase camera behind.
+    const sr::Vec3 finish = d.Place("Finish")->transform().position();
+    d.Teleport(finish - sr::Vec3(0.f, 0.7f, 12.f));
+    d.body()->SetVelocity(sr::Vec3(0.f, 0.f, 28.f));
+    ASSERT_TRUE(d.game().RunUntil([&] { return d.gc().LevelComplete(); }, 2.0));
+    sr::GameObject* shot = &d.gc().cameraController->transform().GetChild(0)->gameObject();
+    sr::Camera* lens = shot->GetComponent<sr::Camera>();
+    for (int step = 0; step < 20; ++step) {
+        SCOPED_TRACE(step);
+        d.game().RunSeconds(0.2);
+        ASSERT_EQ(sr::Camera::main(), lens) << "the finish shot films, over the level's own finish camera";
+        EXPECT_TRUE(InPicture(*lens, d.car()->transform().position())) << "the car stays in the picture";
+    }
+    EXPECT_GT(d.car()->transform().position().z, finish.z + 30.f) << "the car drove on well past the line";
+    EXPECT_GT(shot->transform().position().y, d.car()->transform().position().y + 8.f) << "the shot rose";
+}
+
 } // namespace
