@@ -17,7 +17,10 @@ void EndCameraAnimation::OnEnable() {
     // The finish shot's lens: off while the chase camera films the drive.
     if (sr::Camera* lens = gameObject().GetComponent<sr::Camera>()) lens->SetEnabled(true);
     car_.Reset(GameplayLink::SpawnedVehicle());
-    if (sr::GameObject* car = car_.Get()) startOffset_ = transform().position() - car->transform().position();
+    if (sr::GameObject* car = car_.Get()) {
+        startOffset_ = transform().position() - car->transform().position();
+        finishHeight_ = car->transform().position().y;
+    }
 }
 
 void EndCameraAnimation::Start() { Invoke("Delay", kDelay); }
@@ -47,6 +50,10 @@ void EndCameraAnimation::LateUpdate() {
     float k = 0.f;
     if (rising_) k = std::clamp(float(sr::Time::timeAsDouble() - riseStart_) / kDuration, 0.f, 1.f);
     k = k * k * (3.f - 2.f * k); // eases in and out
-    transform().SetPosition(at + startOffset_ + (end - startOffset_) * k);
+    // Along with the car, but never down below the finish: a car that rolls
+    // off a course's end after the line is watched from above, not chased to
+    // the ground.
+    const sr::Vec3 base(at.x, std::max(at.y, finishHeight_), at.z);
+    transform().SetPosition(base + startOffset_ + (end - startOffset_) * k);
     transform().LookAt(at + sr::kUp * kAimHeight);
 }

@@ -8,7 +8,8 @@
 // the chase camera's side of the car, moves along with the car and, over the
 // 3 s, rises to kFollowHeight and pulls back to kFollowDistance, always aimed
 // at the car, so the car drives on in the picture (tilted about 40 degrees
-// down at the end) instead of out of it. Without a car it rises in place to
+// down at the end) instead of out of it. It never sinks below the height the
+// car crossed the line at. Without a car it rises in place to
 // a local height of 60 m while tilting down to 45 degrees.
 // Its lens draws over the level's own finish camera (Cameras.json depths).
 // Not for: the level's own finish camera (the level set-up hands that over).
@@ -39,6 +40,7 @@ public:
 private:
     sr::Handle<sr::GameObject> car_;
     sr::Vec3 startOffset_{0.f}; // from the car to the lens when the shot began
+    float finishHeight_ = 0.f;  // the car's height then: the shot never sinks below it
     bool rising_ = false;
     double riseStart_ = 0.0;
 };

@@ -365,7 +365,7 @@ void CourseBuilder::Build(const CourseTemplate& t, Transform& parent) {
         if (const char* sign = ZoneSign(z.tag)) {
             // Big, bold and ringed in black: read from the chase camera on a
             // phone's screen well before the car is there, against sky or road.
-            constexpr float kSignSize = 2.6f;  // line height, metres
+            constexpr float kSignSize = 3.4f;  // line height, metres
             constexpr float kSignClear = 2.4f; // from the zone's top to the letters' foot
             GameObject* label = m.Object("Sign", o->transform(),
                                          z.center + Vec3(0.f, z.size.y * 0.5f + kSignClear + kSignSize * 0.5f, 0.f));
