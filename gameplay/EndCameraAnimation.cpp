@@ -55,5 +55,7 @@ void EndCameraAnimation::LateUpdate() {
     // the ground.
     const sr::Vec3 base(at.x, std::max(at.y, finishHeight_), at.z);
     transform().SetPosition(base + startOffset_ + (end - startOffset_) * k);
-    transform().LookAt(at + sr::kUp * kAimHeight);
+    // The aim rises with the shot, so the car sits low in the picture, under
+    // the finish banner, with the road it drives on ahead of it.
+    transform().LookAt(at + sr::kUp * (kAimHeight + (kAimHeightRisen - kAimHeight) * k));
 }

@@ -29,7 +29,8 @@ public:
     static constexpr float kDelay = 0.1f;
     static constexpr float kFollowHeight = 11.f;   // metres above the car at the end
     static constexpr float kFollowDistance = 13.f; // metres beside/behind it at the end
-    static constexpr float kAimHeight = 0.8f;      // aims this far above the car's origin
+    static constexpr float kAimHeight = 1.3f;      // aims this far above the car's origin (as the chase camera)
+    static constexpr float kAimHeightRisen = 4.f;  // ... and this far once risen
 
     static void Describe(sr::ClassBuilder<EndCameraAnimation>& c);
     void OnEnable() override;
