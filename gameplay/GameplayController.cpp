@@ -76,6 +76,7 @@ void GameplayController::Describe(sr::ClassBuilder<GameplayController>& c) {
     c.Op("SpawnVehicle", &GameplayController::SpawnVehicle);
     c.Op("LevelCompleteHandling", &GameplayController::LevelCompleteHandling);
     c.Op("ShowAd", &GameplayController::ShowAd);
+    c.Op("HoldCarAtFinish", &GameplayController::HoldCarAtFinish);
     c.Op("levelCompleteDelay", &GameplayController::levelCompleteDelay);
     c.Op("LevelFailHandling", &GameplayController::LevelFailHandling);
     c.Op("RevivePlayer", &GameplayController::RevivePlayer);
@@ -197,6 +198,11 @@ void GameplayController::LevelCompleteHandling() {
     Play(&SoundsManager::goodJobVocal);
     HUD_Status(false);
     OffEffect(); // a coin's pop-up never sits over the finish banner
+    // Past the line the car brakes to a stop, in the finish shot, instead of
+    // coasting on at full speed off the end of the course; a second later the
+    // handbrake holds it (the brake alone would back it up once stopped).
+    if (HUDListner* hud = Hud()) hud->OnPress_Brake();
+    Invoke("HoldCarAtFinish", kFinishBrakeSeconds);
     if (sr::CarController* car = SpawnedCar()) car->SetEngineSound(false);
     Play(&SoundsManager::levelComplete);
 
@@ -214,6 +220,13 @@ void GameplayController::LevelCompleteHandling() {
     }
     Toolbox::GameManager()->Instantiate_YouWon();
     Invoke("ShowAd", 4.f);
+}
+
+void GameplayController::HoldCarAtFinish() {
+    if (HUDListner* hud = Hud()) {
+        hud->OnRelease_Brake();
+        hud->OnPress_Handbrake();
+    }
 }
 
 void GameplayController::ShowAd() {

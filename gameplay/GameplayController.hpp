@@ -130,6 +130,9 @@ public:
 private:
     // The end of RevivePlayer's 2 s hold: the car drives again.
     void ReviveHoldOver();
+    // The finish's brake gives way to the handbrake once the car has stopped.
+    static constexpr float kFinishBrakeSeconds = 1.f;
+    void HoldCarAtFinish();
     // Puts the vehicle on the last checkpoint, or on the level's fallback point.
     void PlaceVehicleForRespawn();
     void SetSky(int index);

@@ -84,7 +84,9 @@ TEST(CoreCameras, TheFinishShotFollowsTheCarThroughTheFinish) {
         ASSERT_EQ(sr::Camera::main(), lens) << "the finish shot films, over the level's own finish camera";
         EXPECT_TRUE(InPicture(*lens, d.car()->transform().position())) << "the car stays in the picture";
     }
-    EXPECT_GT(d.car()->transform().position().z, finish.z + 30.f) << "the car drove on well past the line";
+    EXPECT_GT(d.car()->transform().position().z, finish.z + 3.f) << "the car drove on past the line";
+    EXPECT_LT(d.car()->transform().position().z, finish.z + 20.f) << "and braked to a stop in a course's run-out";
+    EXPECT_LT(glm::length(d.body()->velocity()), 0.5f);
     EXPECT_GT(shot->transform().position().y, d.car()->transform().position().y + 8.f) << "the shot rose";
 }
 
