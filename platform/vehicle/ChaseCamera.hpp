@@ -57,7 +57,7 @@ public:
     // the bonnet view ends up just over the bonnet in front of the windscreen,
     // the wheel view just outside the front wheel, whatever the car's shape.
     Vec3 hoodOffset{0.f, 1.3f, 1.0f};
-    Vec3 wheelOffset{1.15f, 0.45f, 0.9f};
+    Vec3 wheelOffset{1.15f, 0.45f, 0.3f};
     float topHeight = 24.f;
     float fixedDistance = 55.f; // the roadside camera moves on past this
     // Pull the camera in front of walls between it and the car.
