@@ -35,15 +35,7 @@ int AutoplayChain::LevelsToPlay() {
 
 bool AutoplayChain::Tap(const std::string& path) {
     sr::GameObject* o = sr::GameObject::Find(path);
-    auto* rect = o ? o->GetComponent<sr::RectTransform>() : nullptr;
-    if (!rect || !o->activeInHierarchy()) return false;
-    sr::Engine::Get().GetSubsystem<sr::UiSystem>().LayoutNow();
-    const sr::Vec4 b = rect->WindowBounds();
-    if (b.z <= 0.f || b.w <= 0.f) return false;
-    const sr::Vec2 at = rect->WindowCenter();
-    sr::Input::PointerDown(kAutoplayFinger, at);
-    sr::Input::PointerUp(kAutoplayFinger, at);
-    return true;
+    return o && sr::UiSystem::Tap(*o, kAutoplayFinger);
 }
 
 void AutoplayChain::CloseRateDialog() {

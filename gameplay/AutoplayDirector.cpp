@@ -14,10 +14,11 @@
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Backend.hpp"
 #include "platform/engine/Log.hpp"
-#include "platform/engine/PointerTarget.hpp"
+#include "platform/engine/Input.hpp"
 #include "platform/engine/Scene.hpp"
 #include "platform/engine/Time.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "platform/vehicle/Autopilot.hpp"
 #include "platform/vehicle/CarController.hpp"
 #include "platform/vehicle/DrivingLine.hpp"
@@ -44,6 +45,8 @@ constexpr double kNoNextPatience = 30.0;
 constexpr int kPressCooldownFrames = 10;
 // A tap on a driving button lasts a few frames, as a finger's does.
 constexpr int kTapFrames = 6;
+// The autoplay's own finger (the mouse is -1, real fingers count from 0).
+constexpr int kFinger = 80;
 
 const char* ModeName(int mode) {
     return mode == 0 ? Constants::gameModeName_Mode1 : mode == 1 ? Constants::gameModeName_Mode2 : Constants::gameModeName_Mode3;
@@ -74,40 +77,26 @@ AutoplayDirector::AutoplayDirector() {
 
 double AutoplayDirector::Now() const { return sr::Time::timeAsDouble(); }
 
-bool AutoplayDirector::Press(sr::GameObject& object) {
-    bool pressed = false;
-    for (const auto& c : object.components()) {
-        if (auto* target = dynamic_cast<sr::PointerTarget*>(c.get())) {
-            target->OnPointerDown();
-            target->OnPointerUp();
-            target->OnPointerClick();
-            pressed = true;
-        }
-    }
-    return pressed;
-}
-
 bool AutoplayDirector::Press(const std::string& path) {
     sr::GameObject* o = sr::GameObject::Find(path);
-    return o && Press(*o);
+    return o && sr::UiSystem::Tap(*o, kFinger);
 }
 
 bool AutoplayDirector::Touch(const std::string& path, bool down) {
-    sr::GameObject* o = sr::GameObject::Find(path);
-    if (!o) return false;
-    bool touched = false;
-    for (const auto& c : o->components()) {
-        if (auto* target = dynamic_cast<sr::PointerTarget*>(c.get())) {
-            if (down) {
-                target->OnPointerDown();
-            } else {
-                target->OnPointerUp();
-                target->OnPointerClick();
-            }
-            touched = true;
+    if (!down) {
+        // The finger lifts where it went down, whatever is there now.
+        for (const sr::Pointer& p : sr::Input::pointers()) {
+            if (p.id != kFinger || !p.pressed) continue;
+            sr::Input::PointerUp(kFinger, p.position);
+            return true;
         }
+        return false;
     }
-    return touched;
+    sr::Vec2 point{0.f};
+    sr::GameObject* o = sr::GameObject::Find(path);
+    if (!o || !sr::UiSystem::TapPoint(*o, point)) return false;
+    sr::Input::PointerDown(kFinger, point);
+    return true;
 }
 
 // ---------------------------------------------------------------- the run
@@ -195,9 +184,18 @@ void AutoplayDirector::StepPanel() {
         panelPressed_ = false;
         return;
     }
-    if (panelPressed_) return; // the reload is due
+    // Once pressed, the reload is due; a tap that something over the button
+    // took (a notice, an ad) is tried again a moment later.
+    if (pressCooldown_ > 0) {
+        --pressCooldown_;
+        return;
+    }
+    if (panelPressed_ && !Constants::isCarPanelActive) return;
+    pressCooldown_ = kPressCooldownFrames;
+    if (!Press(kNoThanksButton) && !panelPressed_) {
+        sr::Log::Warning(std::string("Autoplay | nothing to press at ") + kNoThanksButton);
+    }
     panelPressed_ = true;
-    if (!Press(kNoThanksButton)) sr::Log::Warning(std::string("Autoplay | nothing to press at ") + kNoThanksButton);
 }
 
 void AutoplayDirector::StepLevel() {

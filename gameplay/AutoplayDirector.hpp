@@ -5,7 +5,9 @@
 // start animation and the countdown, presses the tutorial's buttons, and gives
 // the car to the autopilot, which drives with the same five inputs a player's
 // buttons give.
-// Buttons are pressed by path through the same pointer calls test scripts use.
+// Buttons are pressed as a finger presses them: a tap at the centre of the
+// button's screen rect, through the UI's hit test, so a dialog's shade over a
+// button takes the tap as it would a player's.
 // With `--levels N` the chosen level and the N-1 after it are played in a row,
 // each reached by Next on the level complete screen (AutoplayChain).
 // One log line per level:
@@ -53,11 +55,12 @@ public:
     const std::vector<Result>& results() const { return results_; }
     bool done() const { return phase_ == Phase::Done; }
 
-    // Presses the UI object at `path` as a finger would (down, up, click).
-    // False when nothing pressable is there.
+    // Taps the UI object at `path` as a finger would (down and up at the
+    // centre of its screen rect; the hit test decides what it presses). False
+    // when the object is not on screen.
     static bool Press(const std::string& path);
-    static bool Press(sr::GameObject& object);
-    // Puts a finger down on (or lifts it from) the UI object at `path`.
+    // Puts the autoplay's finger down on (or lifts it from) the UI object at
+    // `path`.
     static bool Touch(const std::string& path, bool down);
 
 private:

@@ -16,12 +16,10 @@ void WaitingListener::UpdateTxt(const std::string& _str, const std::string& _hea
     if (HeaderTxt) HeaderTxt->SetText(_heading);
 }
 
-// Counted on the loop's own clock: the notice also goes up while the game
-// stands still (the vehicle panel, the out-of-time screen), and must not stay.
 void WaitingListener::Start() { StartCoroutine(CR_Remove()); }
 
 sr::Routine WaitingListener::CR_Remove() {
-    co_await sr::WaitForSecondsRealtime{2.f};
+    co_await sr::WaitForSecondsRealtime{kShowSeconds};
     Revome();
 }
 
