@@ -62,7 +62,23 @@ public:
 
 private:
     friend class GameObject;
+    // The world matrix, kept until this object's local values, its parent or
+    // the parent's world matrix change. The local fields are written directly
+    // all over the game, so the cache holds the values it was built from and
+    // compares them; a parent that moved has a new version, which its whole
+    // subtree sees on the next read.
+    struct WorldCache {
+        Mat4 matrix{1.f};
+        Vec3 position{0.f};
+        Quat rotation{1.f, 0.f, 0.f, 0.f};
+        Vec3 scale{1.f};
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        uint64_t version = 0; // 0: never built
+    };
+    const Mat4& World() const;
     GameObject* owner_ = nullptr;
+    mutable WorldCache cache_;
 };
 
 class GameObject : public Object {

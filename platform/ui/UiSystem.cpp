@@ -218,6 +218,7 @@ void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot, std:
 
 void UiSystem::Draw() {
     UiDrawList& list = Engine::Get().GetSubsystem<UiDrawList>();
+    if (!list.wanted) return; // nothing draws this frame: no text pictures either
     InputField* field = focused();
     Text* caretText = field && field->CaretVisible() ? field->textComponent.Get() : nullptr;
     for (const Node& n : nodes_) {
