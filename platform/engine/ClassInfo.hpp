@@ -173,6 +173,7 @@ ClassInfo MakeClassInfo(const char* name, const ClassInfo* base) {
 #define SR_CLASS(Type, Base)                                                                \
 public:                                                                                     \
     using Super = Base;                                                                     \
+    using ClassSelf = Type; /* the class that declared it (subclasses without one inherit it) */ \
     static const ::sr::ClassInfo& StaticClass();                                            \
     const ::sr::ClassInfo& GetClass() const override { return StaticClass(); }              \
                                                                                             \

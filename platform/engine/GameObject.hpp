@@ -81,6 +81,20 @@ private:
     mutable WorldCache cache_;
 };
 
+namespace detail {
+// A class with its own class info is found by walking class infos, which is
+// much cheaper than dynamic_cast (a failed cast compares type names); others
+// (interfaces, classes without SR_CLASS) by dynamic_cast.
+template <class T>
+concept HasOwnClassInfo = requires { typename T::ClassSelf; } && std::is_same_v<typename T::ClassSelf, T> &&
+                          std::is_base_of_v<Component, T> && requires(Component* c) { static_cast<T*>(c); };
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (HasOwnClassInfo<T>) return c->GetClass().IsA(T::StaticClass()) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+}
+} // namespace detail
+
 class GameObject : public Object {
 public:
     explicit GameObject(std::string name = "GameObject");
@@ -125,7 +139,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->IsDestroying()) return t;
         }
         return nullptr;
     }
@@ -133,7 +147,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
         }
         return out;
     }
