@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -96,9 +97,11 @@ struct Wheel {
     float brake = 0.f;  // newtons; the world applies it times the substep
     float steer = 0.f;  // radians
 };
+constexpr size_t kMaxWheels = 8;
 struct StepRecord {
     float dt = 0.f;
-    std::vector<Wheel> wheels; // empty: no car yet
+    size_t wheelCount = 0; // 0: no car yet
+    std::array<Wheel, kMaxWheels> wheels;
 };
 std::vector<StepRecord> gSteps;
 bool gRecording = false;
@@ -113,6 +116,7 @@ struct BeforePhysics : sr::Subsystem {
             r.dt = dt;
             if (sr::CarController* car = GameplayLink::SpawnedCar()) {
                 for (const auto& h : car->wheels()) {
+                    if (r.wheelCount == kMaxWheels) break;
                     Wheel w;
                     if (const sr::WheelCollider* c = h.Get(); c && c->isActiveAndEnabled()) {
                         const float radius = std::max(c->radius, 0.01f);
@@ -122,10 +126,10 @@ struct BeforePhysics : sr::Subsystem {
                         if (w.engine == 0.f) w.brake += std::max(c->rollingResistance, 0.f);
                         w.steer = glm::radians(c->steerAngle);
                     }
-                    r.wheels.push_back(w);
+                    r.wheels[r.wheelCount++] = w;
                 }
             }
-            gSteps.push_back(std::move(r));
+            gSteps.push_back(r); // room reserved: no allocation in the measured frames
         }
         gPhysicsStart = Clock::now();
     }
@@ -205,6 +209,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
     int64_t steadyFrames = 0;
     bool finished = true;
     gSteps.clear();
+    gSteps.reserve(size_t(kMaxGameSeconds * 60.0));
     for (auto _ : state) {
         sr::GameOptions o = HeadlessLevel();
         sr::LaunchOptions::Set("autoplay", "1");
@@ -256,7 +261,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
         const auto t0 = Clock::now();
         for (const StepRecord& r : gSteps) {
             bare.Step(r.dt, [&](int i, float h) {
-                const Wheel w = size_t(i) < r.wheels.size() ? r.wheels[size_t(i)] : Wheel{};
+                const Wheel w = size_t(i) < r.wheelCount ? r.wheels[size_t(i)] : Wheel{};
                 bare.vehicle->applyEngineForce(w.on ? w.engine : 0.f, i);
                 bare.vehicle->setBrake(w.on ? w.brake * h : 0.f, i);
                 if (w.on) bare.vehicle->setSteeringValue(w.steer, i);

@@ -108,10 +108,19 @@ void Engine::Frame(float realDt) {
     EndOfFrame();
 }
 
-std::vector<Subsystem*> Engine::Systems() const {
+Engine::SystemsPass::SystemsPass(const Engine& engine)
+    : engine_(engine),
+      list_([&]() -> const std::vector<Subsystem*>& {
+          if (engine.passDepth_ == engine.passLists_.size()) engine.passLists_.emplace_back();
+          std::vector<Subsystem*>& list = engine.passLists_[engine.passDepth_++];
+          list = engine.ordered_; // reuses the list's room
+          return list;
+      }()) {}
+
+Engine::SystemsPass Engine::Systems() const {
     // A copy: a subsystem made during a pass (the first sound a click plays)
     // joins from the next pass on.
-    return ordered_;
+    return SystemsPass(*this);
 }
 
 void Engine::Render() {

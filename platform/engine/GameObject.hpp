@@ -151,6 +151,45 @@ public:
         }
         return out;
     }
+    // The same components as GetComponents, without making a list: for steps
+    // that run every frame. Components added while it is walked may be seen.
+    template <class T>
+    class ComponentView {
+    public:
+        struct Sentinel {};
+        class Iterator {
+        public:
+            Iterator(const std::vector<std::unique_ptr<Component>>& all, size_t i) : all_(&all), i_(i) { Seek(); }
+            T* operator*() const { return current_; }
+            Iterator& operator++() {
+                ++i_;
+                Seek();
+                return *this;
+            }
+            bool operator!=(Sentinel) const { return i_ < all_->size(); }
+
+        private:
+            void Seek() {
+                for (; i_ < all_->size(); ++i_) {
+                    Component* c = (*all_)[i_].get();
+                    if ((current_ = detail::ComponentAs<T>(c)) && !c->IsDestroying()) return;
+                }
+            }
+            const std::vector<std::unique_ptr<Component>>* all_;
+            size_t i_;
+            T* current_ = nullptr;
+        };
+        explicit ComponentView(const std::vector<std::unique_ptr<Component>>& all) : all_(all) {}
+        Iterator begin() const { return Iterator(all_, 0); }
+        Sentinel end() const { return {}; }
+
+    private:
+        const std::vector<std::unique_ptr<Component>>& all_;
+    };
+    template <class T>
+    ComponentView<T> ComponentsOf() const {
+        return ComponentView<T>(components_);
+    }
     // This object first, then its descendants depth first.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

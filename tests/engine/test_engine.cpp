@@ -125,6 +125,38 @@ protected:
     }
 };
 
+// Components are found by their class info when the class has its own, by
+// dynamic_cast otherwise: both must find subclasses, and neither a sibling
+// class, a base that is not asked for, or a component on its way out.
+class LoudRecorder : public Recorder {}; // no class info of its own
+class Bystander : public Component {
+    SR_CLASS(Bystander, Component)
+};
+SR_DEFINE_CLASS(Bystander)
+
+TEST_F(EngineTest, ComponentLookupsFindSubclassesAndSkipTheDying) {
+    Engine engine;
+    GameObject* o = GameObject::Create("o");
+    auto* bystander = o->AddComponent<Bystander>();
+    auto* plain = o->AddComponent<Recorder>();
+    auto* loud = o->AddComponent<LoudRecorder>();
+    EXPECT_EQ(o->GetComponent<Recorder>(), plain);
+    EXPECT_EQ(o->GetComponent<LoudRecorder>(), loud);
+    EXPECT_EQ(o->GetComponent<Bystander>(), bystander);
+    EXPECT_EQ(o->GetComponents<Recorder>(), (std::vector<Recorder*>{plain, loud}));
+    std::vector<Recorder*> walked;
+    for (Recorder* r : o->ComponentsOf<Recorder>()) walked.push_back(r);
+    EXPECT_EQ(walked, (std::vector<Recorder*>{plain, loud}));
+    Destroy(plain);
+    EXPECT_EQ(o->GetComponent<Recorder>(), loud);
+    walked.clear();
+    for (Recorder* r : o->ComponentsOf<Recorder>()) walked.push_back(r);
+    EXPECT_EQ(walked, (std::vector<Recorder*>{loud}));
+    for (Bystander* b : o->ComponentsOf<Bystander>()) EXPECT_EQ(b, bystander);
+    GameObject* empty = GameObject::Create("empty");
+    EXPECT_EQ(empty->ComponentsOf<Recorder>().begin() != empty->ComponentsOf<Recorder>().end(), false);
+}
+
 TEST_F(EngineTest, SceneLoadRunsEveryAwakeThenEveryEnableThenStartsBeforeUpdates) {
     TestGame g(Opts());
     ASSERT_TRUE(g.booted());
