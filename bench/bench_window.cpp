@@ -7,7 +7,8 @@
 //   window_rss_vs_floor   peak resident memory of the gameplay scene (--scene 2)
 //                         over 600 frames, over the floor's (goal 1.3 or less)
 //   first_frame_vs_floor  process start to the first presented frame of
-//                         --scene 2, over the floor's to its first clear (goal 2 or less)
+//                         --scene 2, over the floor's to its first clear, the
+//                         best of three turns each (goal 2 or less)
 //   frame_p99_vs_median   the 99th percentile frame time over the median, over
 //                         600 frames of the autoplay's drive (goal 2 or less)
 //   reload_rss_window     resident memory after 20 loads of the level over
@@ -45,6 +46,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 600;
 constexpr int kReloads = 20;
 constexpr int kFramesPerLoad = 30;
+constexpr int kFirstFrameTurns = 3;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -89,7 +91,7 @@ std::vector<double> InChild(const std::function<std::vector<double>()>& work) {
 }
 
 // The floor: a window that clears and presents. {first frame s, peak rss}.
-std::vector<double> Floor() {
+std::vector<double> Floor(int frames) {
     const auto t0 = Clock::now();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return {};
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -104,7 +106,7 @@ std::vector<double> Floor() {
     if (!ctx) return {};
     SDL_GL_SetSwapInterval(0);
     double first = 0.0;
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < frames; ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
@@ -133,13 +135,13 @@ sr::GameOptions WindowLevel(const std::string& dir, bool autoplay) {
 }
 
 // The gameplay scene straight from the start. {first frame s, peak rss}.
-std::vector<double> GameFirstFrame(const std::string& dir) {
+std::vector<double> GameFrames(const std::string& dir, int frames) {
     const auto t0 = Clock::now();
     sr::Game game(WindowLevel(dir, false));
     if (!game.Boot() || game.backend().headless()) return {};
     game.Step();
     const double first = Seconds(Clock::now() - t0);
-    for (int i = 1; i < kFrames; ++i) game.Step();
+    for (int i = 1; i < frames; ++i) game.Step();
     return {first, PeakResidentBytes()};
 }
 
@@ -197,8 +199,21 @@ int main() {
         return d.string();
     };
 
-    const std::vector<double> floor = InChild(Floor);
-    const std::vector<double> game = InChild([&] { return GameFirstFrame(fresh("first")); });
+    // First frames: the best of a few turns each, taken in turns, so neither
+    // side pays alone for a cold display or cold caches.
+    double floorFirst = 1e30, gameFirst = 1e30;
+    for (int turn = 0; turn < kFirstFrameTurns; ++turn) {
+        const std::vector<double> f = InChild([] { return Floor(1); });
+        const std::vector<double> g = InChild([&] { return GameFrames(fresh("first"), 1); });
+        if (f.size() == 2) floorFirst = std::min(floorFirst, f[0]);
+        if (g.size() == 2) gameFirst = std::min(gameFirst, g[0]);
+    }
+    std::vector<double> floor = InChild([] { return Floor(kFrames); });
+    std::vector<double> game = InChild([&] { return GameFrames(fresh("game"), kFrames); });
+    if (floor.size() == 2 && floorFirst < 1e29) floor[0] = floorFirst;
+    else floor.clear();
+    if (game.size() == 2 && gameFirst < 1e29) game[0] = gameFirst;
+    else game.clear();
     const std::vector<double> frames = InChild([&] { return AutoplayFrames(fresh("autoplay")); });
     const std::vector<double> reload = InChild([&] { return Reloads(fresh("reload")); });
     std::filesystem::remove_all(dir);
