@@ -91,7 +91,9 @@ void Engine::Frame(float realDt) {
     while (fixedAccumulator_ >= double(t.fixedDeltaTime) && t.fixedDeltaTime > 0.f) {
         fixedAccumulator_ -= double(t.fixedDeltaTime);
         t.inFixedStep = true;
-        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        ForEachLive([](Component* c) {
+            if (c->steps_ & detail::kFixedUpdateStep) c->FixedUpdate();
+        });
         for (Subsystem* s : Systems()) s->FixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
     }
@@ -100,9 +102,13 @@ void Engine::Frame(float realDt) {
     RunRoutines();
     RunPendingStarts();
 
-    ForEachLive([](Component* c) { c->Update(); });
+    ForEachLive([](Component* c) {
+        if (c->steps_ & detail::kUpdateStep) c->Update();
+    });
     for (Subsystem* s : Systems()) s->PostUpdate(dt);
-    ForEachLive([](Component* c) { c->LateUpdate(); });
+    ForEachLive([](Component* c) {
+        if (c->steps_ & detail::kLateUpdateStep) c->LateUpdate();
+    });
     for (Subsystem* s : Systems()) s->PostLateUpdate();
 
     EndOfFrame();

@@ -134,7 +134,7 @@ public:
     Component* AddComponent(const ClassInfo& cls);
     template <ComponentType T>
     T* AddComponent() {
-        return static_cast<T*>(AddExisting(std::unique_ptr<Component>(new T())));
+        return static_cast<T*>(AddExisting(std::unique_ptr<Component>(detail::NewComponent<T>())));
     }
     template <class T>
     T* GetComponent() const {

@@ -157,6 +157,45 @@ TEST_F(EngineTest, ComponentLookupsFindSubclassesAndSkipTheDying) {
     EXPECT_EQ(empty->ComponentsOf<Recorder>().begin() != empty->ComponentsOf<Recorder>().end(), false);
 }
 
+// The engine calls only the per-frame steps a class has; every way of having
+// one must still be called: declared privately, inherited from a base, added
+// by a subclass without class info of its own, or made through class info.
+class StepCounter : public Component {
+    SR_CLASS(StepCounter, Component)
+public:
+    int fixed = 0, updates = 0, late = 0;
+};
+SR_DEFINE_CLASS(StepCounter)
+class PrivateSteps : public StepCounter {
+    void FixedUpdate() override { ++fixed; }
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++late; }
+};
+class InheritedSteps : public PrivateSteps {};
+class AddedSteps : public StepCounter {
+public:
+    void Update() override { ++updates; }
+};
+
+TEST_F(EngineTest, EveryPerFrameStepAClassHasIsCalled) {
+    Engine engine;
+    GameObject* o = GameObject::Create("o");
+    auto* quiet = o->AddComponent<StepCounter>();
+    auto* priv = o->AddComponent<PrivateSteps>();
+    auto* inherited = o->AddComponent<InheritedSteps>();
+    auto* added = o->AddComponent<AddedSteps>();
+    auto* recorder = static_cast<Recorder*>(o->AddComponent(Recorder::StaticClass())); // by class info
+    for (int i = 0; i < 3; ++i) engine.Frame(0.02f);
+    for (StepCounter* c : {static_cast<StepCounter*>(priv), static_cast<StepCounter*>(inherited)}) {
+        EXPECT_EQ(c->fixed, 3);
+        EXPECT_EQ(c->updates, 3);
+        EXPECT_EQ(c->late, 3);
+    }
+    EXPECT_EQ(added->updates, 3);
+    EXPECT_EQ(recorder->updates, 3);
+    EXPECT_EQ(quiet->updates, 0);
+}
+
 TEST_F(EngineTest, SceneLoadRunsEveryAwakeThenEveryEnableThenStartsBeforeUpdates) {
     TestGame g(Opts());
     ASSERT_TRUE(g.booted());
