@@ -108,7 +108,6 @@ const Texture* TextureOf(const Material* m) {
     return m && m->texture ? m->texture.get() : Texture::White().get();
 }
 
-
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());

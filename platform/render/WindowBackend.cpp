@@ -491,15 +491,16 @@ void SdlWindowBackend::Pace() {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 now = SDL_GetPerformanceCounter();
     // A frame that ran long starts the beat again rather than racing to catch up.
-    if (nextPresent_ == 0 || now > nextPresent_ + pacedTicks_) nextPresent_ = now;
-    else {
-        // Sleep most of the wait; spin only the last millisecond (sleeps overshoot).
-        while (now + freq / 1000 < nextPresent_) {
-            SDL_Delay(Uint32(std::max<Uint64>(1, (nextPresent_ - now) * 1000 / freq - 1)));
-            now = SDL_GetPerformanceCounter();
-        }
-        while (now < nextPresent_) now = SDL_GetPerformanceCounter();
+    if (nextPresent_ == 0 || now > nextPresent_ + pacedTicks_) {
+        nextPresent_ = now + pacedTicks_;
+        return;
     }
+    // Sleep most of the wait; spin only the last millisecond (sleeps overshoot).
+    while (now + freq / 1000 < nextPresent_) {
+        SDL_Delay(Uint32(std::max<Uint64>(1, (nextPresent_ - now) * 1000 / freq - 1)));
+        now = SDL_GetPerformanceCounter();
+    }
+    while (now < nextPresent_) now = SDL_GetPerformanceCounter();
     nextPresent_ += pacedTicks_;
 }
 
