@@ -8,6 +8,7 @@
 
 #include "app/Modules.hpp"
 #include "app/ScriptRunner.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/render/WindowBackend.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Input.hpp"
@@ -77,6 +78,8 @@ bool Game::Boot() {
     if (!backend_) {
         backend_ = std::make_unique<HeadlessBackend>(options_.frameDt > 0.f ? options_.frameDt : 1.f / 60.f);
         backend_->Init();
+        // Nothing shows a headless frame: no render plan or UI list unless asked.
+        if (Renderer* r = Renderer::Get()) r->SetSkipsUnusedPlans(true);
     }
 
     if (!options_.script.empty()) {

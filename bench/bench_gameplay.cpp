@@ -3,57 +3,136 @@
 // of the gameplay scene through its vehicle panel, start show, countdown,
 // tutorial and the autopilot's drive to the finish sequence.
 //
-//   game_s_per_wall_s  game seconds played per wall-clock second (goal: 200)
-//   vs_bare            that speed over a baseline measured in the same run:
-//                      the same course and car driven by the same autopilot in
-//                      a bare engine (no scene, HUD, cameras or services, so the
-//                      zones do nothing), as tools/drive_course drives it
-//   frame_us           one gameplay frame (1/60 s of game time), split into
-//     physics_us       the physics world's fixed steps (bodies, wheels, touches),
-//                      without the game's handling of the zones
-//     triggers_us      the vehicle's handling of zone events (VehicleTriggerHandler)
-//     rest_us          everything else: components' updates, HUD, cameras, tweens,
-//                      animation, UI, audio and the headless renderer
+// The floor, measured in the same run: a bare Bullet world with copies of the
+// same course's colliders and the same car (bench/BareWorld.hpp, the game's
+// switches and substep rule), stepped through the same fixed steps with the
+// wheel controls recorded from the autoplay.
+//
+//   autoplay_vs_floor  wall time of the autoplay over the floor's (goal 1.5 or less)
+//   game_s_per_wall_s  game seconds played per wall-clock second (goal 1,000 or more)
+//   allocs_per_frame   heap allocations per frame after the first game second (goal 0)
+//   reload_rss_headless  resident memory after 20 loads of the level over after the first (goal 1.02 or less)
+//
+// Also, for finding where the time goes: frame_us split into physics_us (the
+// world's fixed steps), triggers_us (the vehicle's zone handling) and rest_us
+// (components, HUD, cameras, tweens, UI layout, audio), and the autopilot's
+// drive in a bare engine (no scene, HUD or services) as vs_bare_engine.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "app/Game.hpp"
 #include "app/Modules.hpp"
+#include "bench/BareWorld.hpp"
 #include "core/Constants.hpp"
 #include "gameplay/AutoplayDirector.hpp"
+#include "gameplay/GameplayLink.hpp"
 #include "gameplay/VehicleTriggerHandler.hpp"
 #include "platform/engine/Backend.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Prefabs.hpp"
 #include "platform/engine/Resources.hpp"
+#include "platform/engine/Scene.hpp"
 #include "platform/engine/Time.hpp"
 #include "platform/vehicle/Autopilot.hpp"
 #include "platform/vehicle/CourseBuilder.hpp"
+
+// Every heap allocation of the process, counted.
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}
+// Out of line, so the compiler never pairs an inlined free with a new.
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kCourse = "Levels/Mode1/Course_00";
-constexpr double kGoal = 200.0;
 constexpr double kMaxGameSeconds = 400.0;
+constexpr int kReloads = 20;
 
-double gBareRate = 0.0; // game seconds per wall second of the baseline
+double gBareEngineRate = 0.0; // game seconds per wall second of the bare engine's drive
+double gRate = 0.0;
+double gVsFloor = 0.0;
+double gAllocsPerFrame = -1.0;
+double gReloadRss = 0.0;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
 // Brackets the physics world's fixed step (order -100): one subsystem just
-// before it, one just after.
+// before it, one just after. The one before also records the car's wheel
+// controls as the world will read them.
+struct Wheel {
+    bool on = false;
+    float engine = 0.f; // newtons
+    float brake = 0.f;  // newtons; the world applies it times the substep
+    float steer = 0.f;  // radians
+};
+constexpr size_t kMaxWheels = 8;
+struct StepRecord {
+    float dt = 0.f;
+    size_t wheelCount = 0; // 0: no car yet
+    std::array<Wheel, kMaxWheels> wheels;
+};
+std::vector<StepRecord> gSteps;
+bool gRecording = false;
+
 double gPhysicsSeconds = 0.0;
 Clock::time_point gPhysicsStart;
 struct BeforePhysics : sr::Subsystem {
     int Order() const override { return -1000; }
-    void FixedStep(float) override { gPhysicsStart = Clock::now(); }
+    void FixedStep(float dt) override {
+        if (gRecording) {
+            StepRecord r;
+            r.dt = dt;
+            if (sr::CarController* car = GameplayLink::SpawnedCar()) {
+                for (const auto& h : car->wheels()) {
+                    if (r.wheelCount == kMaxWheels) break;
+                    Wheel w;
+                    if (const sr::WheelCollider* c = h.Get(); c && c->isActiveAndEnabled()) {
+                        const float radius = std::max(c->radius, 0.01f);
+                        w.on = true;
+                        w.engine = c->motorTorque / radius;
+                        w.brake = std::max(c->brakeTorque, 0.f) / radius;
+                        if (w.engine == 0.f) w.brake += std::max(c->rollingResistance, 0.f);
+                        w.steer = glm::radians(c->steerAngle);
+                    }
+                    r.wheels[r.wheelCount++] = w;
+                }
+            }
+            gSteps.push_back(r); // room reserved: no allocation in the measured frames
+        }
+        gPhysicsStart = Clock::now();
+    }
 };
 struct AfterPhysics : sr::Subsystem {
     int Order() const override { return -99; }
@@ -67,51 +146,74 @@ std::string TempDataDir() {
     return dir.string();
 }
 
-// The baseline: course, car and autopilot in a bare engine, to the line's end.
-void BM_BareDrive(benchmark::State& state) {
-    sr::Log::SetEcho(false);
-    double game = 0.0, wall = 0.0;
-    for (auto _ : state) {
-        sr::Engine engine;
+// The course and car in a bare engine (no scene), as tools/drive_course has them.
+struct BareCourse {
+    sr::Engine engine;
+    sr::CarController* car = nullptr;
+    std::vector<sr::MovingPlatform*> platforms;
+    BareCourse() {
+        sr::Log::SetEcho(false);
         sr::RegisterGameModules();
         sr::GameObject* course = sr::GameObject::Create("Course");
         auto* builder = course->AddComponent<sr::CourseBuilder>();
         builder->course = kCourse;
-        if (!builder->Build()) {
-            state.SkipWithError("no course to drive");
-            return;
+        if (!builder->Build()) return;
+        for (sr::MovingPlatform* m : course->GetComponentsInChildren<sr::MovingPlatform>()) {
+            if (m->inFixedStep) platforms.push_back(m);
         }
         sr::GameObject* spawn = course->FindChild("CarSpawnLevel");
         auto prefab = sr::Resources::Load<sr::Prefab>("Prefabs/Vehicles/Vehicle_0");
-        sr::GameObject* car = sr::Instantiate(prefab, spawn->transform().position(), spawn->transform().rotation());
-        auto* pilot = car->AddComponent<sr::Autopilot>();
+        sr::GameObject* o = sr::Instantiate(prefab, spawn->transform().position(), spawn->transform().rotation());
+        car = o->GetComponent<sr::CarController>();
+    }
+};
+
+// The autopilot's drive in a bare engine, to the line's end.
+void BM_BareEngineDrive(benchmark::State& state) {
+    double game = 0.0, wall = 0.0;
+    for (auto _ : state) {
+        BareCourse c;
+        if (!c.car) {
+            state.SkipWithError("no course to drive");
+            return;
+        }
+        auto* pilot = c.car->gameObject().AddComponent<sr::Autopilot>();
         const double start = sr::Time::timeAsDouble();
         const auto t0 = Clock::now();
-        while (!pilot->finished() && sr::Time::timeAsDouble() - start < kMaxGameSeconds) engine.Frame(1.f / 60.f);
+        while (!pilot->finished() && sr::Time::timeAsDouble() - start < kMaxGameSeconds) c.engine.Frame(1.f / 60.f);
         wall += Seconds(Clock::now() - t0);
         game += sr::Time::timeAsDouble() - start;
     }
-    gBareRate = game / wall;
-    state.counters["game_s_per_wall_s"] = gBareRate;
+    gBareEngineRate = game / wall;
+    state.counters["game_s_per_wall_s"] = gBareEngineRate;
 }
 
-// The real game, headless, playing the level by itself.
+sr::GameOptions HeadlessLevel() {
+    sr::LaunchOptions::Clear();
+    sr::LaunchOptions::Set("mode", "0");
+    sr::LaunchOptions::Set("level", "0");
+    sr::LaunchOptions::Set("ads-speed", "1000");
+    sr::GameOptions o;
+    o.headless = true;
+    o.scene = "2";
+    o.dataDir = TempDataDir();
+    o.echoLog = false;
+    return o;
+}
+
+// The real game, headless, playing the level by itself; then the floor.
 void BM_AutoplayLevel(benchmark::State& state) {
     double game = 0.0, wall = 0.0, physics = 0.0, triggers = 0.0;
     int64_t frames = 0;
+    uint64_t steadyAllocs = 0;
+    int64_t steadyFrames = 0;
     bool finished = true;
+    gSteps.clear();
+    gSteps.reserve(size_t(kMaxGameSeconds * 60.0));
     for (auto _ : state) {
-        sr::LaunchOptions::Clear();
+        sr::GameOptions o = HeadlessLevel();
         sr::LaunchOptions::Set("autoplay", "1");
-        sr::LaunchOptions::Set("mode", "0");
-        sr::LaunchOptions::Set("level", "0");
-        sr::LaunchOptions::Set("ads-speed", "1000");
         Constants::isCarPanelActive = true;
-        sr::GameOptions o;
-        o.headless = true;
-        o.scene = "2";
-        o.dataDir = TempDataDir();
-        o.echoLog = false;
         sr::Game game_(o);
         if (!game_.Boot()) {
             state.SkipWithError("the game did not boot");
@@ -122,11 +224,20 @@ void BM_AutoplayLevel(benchmark::State& state) {
         auto* director = game_.engine().FindSubsystem<AutoplayDirector>();
         gPhysicsSeconds = 0.0;
         VehicleTriggerHandler::handlingSeconds = 0.0;
+        gRecording = true;
         const double start = sr::Time::timeAsDouble();
         const int64_t firstFrame = sr::Time::frameCount();
         const auto t0 = Clock::now();
-        while (!director->done() && sr::Time::timeAsDouble() - start < kMaxGameSeconds) game_.Step();
+        while (!director->done() && sr::Time::timeAsDouble() - start < kMaxGameSeconds) {
+            const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+            game_.Step();
+            if (sr::Time::timeAsDouble() - start > 1.0) {
+                steadyAllocs += gAllocations.load(std::memory_order_relaxed) - before;
+                ++steadyFrames;
+            }
+        }
         wall += Seconds(Clock::now() - t0);
+        gRecording = false;
         game += sr::Time::timeAsDouble() - start;
         frames += sr::Time::frameCount() - firstFrame;
         physics += gPhysicsSeconds;
@@ -135,24 +246,87 @@ void BM_AutoplayLevel(benchmark::State& state) {
         game_.Shutdown();
     }
     if (!finished) state.SkipWithError("the autopilot did not finish the level");
-    const double rate = game / wall;
+
+    // The floor: the same fixed steps and wheel controls in bare Bullet.
+    double floorWall = 0.0;
+    {
+        BareCourse c;
+        if (!c.car) {
+            state.SkipWithError("no course for the floor");
+            return;
+        }
+        c.engine.Frame(1.f / 60.f);
+        sr::PhysicsWorld::Current()->Flush(); // the world takes in the course and car
+        sr::bench::BareWorld bare(*c.car, c.platforms);
+        const auto t0 = Clock::now();
+        for (const StepRecord& r : gSteps) {
+            bare.Step(r.dt, [&](int i, float h) {
+                const Wheel w = size_t(i) < r.wheelCount ? r.wheels[size_t(i)] : Wheel{};
+                bare.vehicle->applyEngineForce(w.on ? w.engine : 0.f, i);
+                bare.vehicle->setBrake(w.on ? w.brake * h : 0.f, i);
+                if (w.on) bare.vehicle->setSteeringValue(w.steer, i);
+            });
+        }
+        floorWall = Seconds(Clock::now() - t0);
+    }
+
+    gRate = game / wall;
+    gVsFloor = floorWall > 0.0 ? wall / floorWall : 0.0;
+    gAllocsPerFrame = steadyFrames > 0 ? double(steadyAllocs) / double(steadyFrames) : -1.0;
     const double perFrame = 1e6 / double(std::max<int64_t>(frames, 1));
-    state.counters["game_s_per_wall_s"] = rate;
-    state.counters["vs_goal"] = rate / kGoal;
-    if (gBareRate > 0.0) state.counters["vs_bare"] = rate / gBareRate;
+    state.counters["game_s_per_wall_s"] = gRate;
+    state.counters["autoplay_vs_floor"] = gVsFloor;
+    state.counters["allocs_per_frame"] = gAllocsPerFrame;
+    if (gBareEngineRate > 0.0) state.counters["vs_bare_engine"] = gRate / gBareEngineRate;
     state.counters["frame_us"] = wall * perFrame;
     state.counters["physics_us"] = (physics - triggers) * perFrame;
     state.counters["triggers_us"] = triggers * perFrame;
     state.counters["rest_us"] = (wall - physics) * perFrame;
-    std::printf("autoplay of %s: %.0f game s per wall s (goal %.0f); frame %.0f us = physics %.0f + triggers %.1f + "
-                "rest %.0f\n",
-                kCourse, rate, kGoal, wall * perFrame, (physics - triggers) * perFrame, triggers * perFrame,
-                (wall - physics) * perFrame);
+    std::printf("autoplay of %s: %.0f game s per wall s; frame %.1f us = physics %.1f + triggers %.1f + rest %.1f; "
+                "floor %.1f us per frame over %zu fixed steps\n",
+                kCourse, gRate, wall * perFrame, (physics - triggers) * perFrame, triggers * perFrame,
+                (wall - physics) * perFrame, floorWall * perFrame, gSteps.size());
+}
+
+// Loads of the level one after another (the pause screen's Restart loads the
+// scene again the same way): memory after the last over after the first.
+void BM_ReloadLevel(benchmark::State& state) {
+    for (auto _ : state) {
+        sr::Game game_(HeadlessLevel());
+        if (!game_.Boot()) {
+            state.SkipWithError("the game did not boot");
+            return;
+        }
+        size_t first = 0;
+        for (int i = 0; i <= kReloads; ++i) {
+            for (int f = 0; f < 120; ++f) game_.Step();
+            if (i == 1) first = ResidentBytes();
+            if (i < kReloads) game_.engine().LoadSceneNow(2);
+        }
+        const size_t last = ResidentBytes();
+        gReloadRss = first > 0 ? double(last) / double(first) : 0.0;
+        state.counters["rss_first_mb"] = double(first) / 1e6;
+        state.counters["rss_last_mb"] = double(last) / 1e6;
+        game_.Shutdown();
+    }
+    state.counters["reload_rss"] = gReloadRss;
 }
 
 } // namespace
 
-BENCHMARK(BM_BareDrive)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareEngineDrive)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoplayLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gRate > 0.0) {
+        std::printf("ratio autoplay_vs_floor %.3f\n", gVsFloor);
+        std::printf("ratio game_s_per_wall_s %.1f\n", gRate);
+        std::printf("ratio allocs_per_frame %.2f\n", gAllocsPerFrame);
+    }
+    if (gReloadRss > 0.0) std::printf("ratio reload_rss_headless %.3f\n", gReloadRss);
+    return 0;
+}

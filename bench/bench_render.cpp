@@ -66,6 +66,8 @@ struct Run {
         o.echoLog = false;
         game = std::make_unique<sr::Game>(o);
         if (!game->Boot()) return false;
+        // A headless game builds no plan of its own: this compares the plan.
+        if (sr::Renderer* r = sr::Renderer::Get()) r->SetSkipsUnusedPlans(false);
         AddBoxes();
         return headless || !sr::Application::isHeadless();
     }

@@ -56,6 +56,10 @@ public:
 
 namespace detail {
 
+// A new component of class T that knows which per-frame steps T has (Component.hpp).
+template <class T>
+T* NewComponent();
+
 template <class A>
 std::optional<std::decay_t<A>> ArgAs(const Arg& arg) {
     using D = std::decay_t<A>;
@@ -154,7 +158,7 @@ ClassInfo MakeClassInfo(const char* name, const ClassInfo* base) {
     info.name = name;
     info.base = base;
     if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+        info.createComponent = [] { return std::unique_ptr<Component>(detail::NewComponent<T>()); };
     }
     if constexpr (std::is_base_of_v<Asset, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.createAsset = [] { return std::unique_ptr<Asset>(new T()); };
@@ -173,6 +177,7 @@ ClassInfo MakeClassInfo(const char* name, const ClassInfo* base) {
 #define SR_CLASS(Type, Base)                                                                \
 public:                                                                                     \
     using Super = Base;                                                                     \
+    using ClassSelf = Type; /* the class that declared it (subclasses without one inherit it) */ \
     static const ::sr::ClassInfo& StaticClass();                                            \
     const ::sr::ClassInfo& GetClass() const override { return StaticClass(); }              \
                                                                                             \

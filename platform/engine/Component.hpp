@@ -88,7 +88,10 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    template <class T>
+    friend T* detail::NewComponent();
     GameObject* owner_ = nullptr;
+    uint8_t steps_ = 0xff; // which of FixedUpdate, Update, LateUpdate the class has (all unless known)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -98,5 +101,34 @@ private:
 
 template <class T>
 concept ComponentType = std::is_base_of_v<Component, T>;
+
+namespace detail {
+
+enum : uint8_t { kFixedUpdateStep = 1, kUpdateStep = 2, kLateUpdateStep = 4 };
+
+// Whether T (or a base between it and Component) declares the step: the
+// member a name finds belongs to the class that declares it. A step it cannot
+// name (private, overloaded) counts as declared, so it still runs.
+template <class T>
+constexpr uint8_t StepsOf() {
+    using Step = void (Component::*)();
+    uint8_t steps = 0;
+    if constexpr (!requires { &T::FixedUpdate; }) steps |= kFixedUpdateStep;
+    else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Step>) steps |= kFixedUpdateStep;
+    if constexpr (!requires { &T::Update; }) steps |= kUpdateStep;
+    else if constexpr (!std::is_same_v<decltype(&T::Update), Step>) steps |= kUpdateStep;
+    if constexpr (!requires { &T::LateUpdate; }) steps |= kLateUpdateStep;
+    else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Step>) steps |= kLateUpdateStep;
+    return steps;
+}
+
+template <class T>
+T* NewComponent() {
+    T* c = new T();
+    c->steps_ = StepsOf<T>();
+    return c;
+}
+
+} // namespace detail
 
 } // namespace sr

@@ -91,7 +91,9 @@ void Engine::Frame(float realDt) {
     while (fixedAccumulator_ >= double(t.fixedDeltaTime) && t.fixedDeltaTime > 0.f) {
         fixedAccumulator_ -= double(t.fixedDeltaTime);
         t.inFixedStep = true;
-        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        ForEachLive([](Component* c) {
+            if (c->steps_ & detail::kFixedUpdateStep) c->FixedUpdate();
+        });
         for (Subsystem* s : Systems()) s->FixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
     }
@@ -100,18 +102,31 @@ void Engine::Frame(float realDt) {
     RunRoutines();
     RunPendingStarts();
 
-    ForEachLive([](Component* c) { c->Update(); });
+    ForEachLive([](Component* c) {
+        if (c->steps_ & detail::kUpdateStep) c->Update();
+    });
     for (Subsystem* s : Systems()) s->PostUpdate(dt);
-    ForEachLive([](Component* c) { c->LateUpdate(); });
+    ForEachLive([](Component* c) {
+        if (c->steps_ & detail::kLateUpdateStep) c->LateUpdate();
+    });
     for (Subsystem* s : Systems()) s->PostLateUpdate();
 
     EndOfFrame();
 }
 
-std::vector<Subsystem*> Engine::Systems() const {
+Engine::SystemsPass::SystemsPass(const Engine& engine)
+    : engine_(engine),
+      list_([&]() -> const std::vector<Subsystem*>& {
+          if (engine.passDepth_ == engine.passLists_.size()) engine.passLists_.emplace_back();
+          std::vector<Subsystem*>& list = engine.passLists_[engine.passDepth_++];
+          list = engine.ordered_; // reuses the list's room
+          return list;
+      }()) {}
+
+Engine::SystemsPass Engine::Systems() const {
     // A copy: a subsystem made during a pass (the first sound a click plays)
     // joins from the next pass on.
-    return ordered_;
+    return SystemsPass(*this);
 }
 
 void Engine::Render() {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -132,7 +133,21 @@ public:
 
 private:
     void AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> system);
-    std::vector<Subsystem*> Systems() const;
+    // The subsystems as a pass over them starts, in order (see Systems()).
+    class SystemsPass {
+    public:
+        SystemsPass(const Engine& engine);
+        ~SystemsPass() { --engine_.passDepth_; }
+        SystemsPass(const SystemsPass&) = delete;
+        SystemsPass& operator=(const SystemsPass&) = delete;
+        std::vector<Subsystem*>::const_iterator begin() const { return list_.begin(); }
+        std::vector<Subsystem*>::const_iterator end() const { return list_.end(); }
+
+    private:
+        const Engine& engine_;
+        const std::vector<Subsystem*>& list_;
+    };
+    SystemsPass Systems() const;
     void RunPendingStarts();
     void RunTimers();
     void RunRoutines();
@@ -167,6 +182,10 @@ private:
     uint64_t routineSeq_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
     std::vector<Subsystem*> ordered_;
+    // One list per pass under way (passes nest: a scene loaded from a
+    // subsystem's step), kept between frames so a pass allocates nothing.
+    mutable std::deque<std::vector<Subsystem*>> passLists_;
+    mutable size_t passDepth_ = 0;
     std::vector<std::string> buildScenes_;
     bool buildScenesRead_ = false;
     int pendingScene_ = -1;

@@ -27,20 +27,38 @@ Mat4 Transform::LocalMatrix() const {
     return glm::scale(m, localScale);
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 m = LocalMatrix();
-    for (const GameObject* p = owner_->parent_; p; p = p->parent_) m = p->transform_.LocalMatrix() * m;
-    return m;
+const Mat4& Transform::World() const {
+    const Transform* p = parent();
+    const Mat4* parentWorld = p ? &p->World() : nullptr;
+    const uint64_t parentVersion = p ? p->cache_.version : 0;
+    WorldCache& c = cache_;
+    if (c.version != 0 && c.parent == p && c.parentVersion == parentVersion && c.position == localPosition &&
+        c.rotation == localRotation && c.scale == localScale) {
+        return c.matrix;
+    }
+    // Versions are unique across all transforms, so a parent replaced by
+    // another at the same address never passes for the old one.
+    static uint64_t lastVersion = 0;
+    c.matrix = parentWorld ? *parentWorld * LocalMatrix() : LocalMatrix();
+    c.position = localPosition;
+    c.rotation = localRotation;
+    c.scale = localScale;
+    c.parent = p;
+    c.parentVersion = parentVersion;
+    c.version = ++lastVersion;
+    return c.matrix;
 }
+
+Mat4 Transform::localToWorldMatrix() const { return World(); }
 
 Vec3 Transform::position() const {
     const Transform* p = parent();
-    return p ? Vec3(p->localToWorldMatrix() * Vec4(localPosition, 1.f)) : localPosition;
+    return p ? Vec3(p->World() * Vec4(localPosition, 1.f)) : localPosition;
 }
 
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = parent();
-    localPosition = p ? Vec3(glm::inverse(p->localToWorldMatrix()) * Vec4(world, 1.f)) : world;
+    localPosition = p ? Vec3(glm::inverse(p->World()) * Vec4(world, 1.f)) : world;
 }
 
 Quat Transform::rotation() const {
@@ -83,9 +101,9 @@ void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
     SetRotation(LookRotation(worldTarget - position(), worldUp));
 }
 
-Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1.f)); }
+Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(World() * Vec4(local, 1.f)); }
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1.f));
+    return Vec3(glm::inverse(World()) * Vec4(world, 1.f));
 }
 Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
 Vec3 Transform::InverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }

@@ -62,8 +62,38 @@ public:
 
 private:
     friend class GameObject;
+    // The world matrix, kept until this object's local values, its parent or
+    // the parent's world matrix change. The local fields are written directly
+    // all over the game, so the cache holds the values it was built from and
+    // compares them; a parent that moved has a new version, which its whole
+    // subtree sees on the next read.
+    struct WorldCache {
+        Mat4 matrix{1.f};
+        Vec3 position{0.f};
+        Quat rotation{1.f, 0.f, 0.f, 0.f};
+        Vec3 scale{1.f};
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        uint64_t version = 0; // 0: never built
+    };
+    const Mat4& World() const;
     GameObject* owner_ = nullptr;
+    mutable WorldCache cache_;
 };
+
+namespace detail {
+// A class with its own class info is found by walking class infos, which is
+// much cheaper than dynamic_cast (a failed cast compares type names); others
+// (interfaces, classes without SR_CLASS) by dynamic_cast.
+template <class T>
+concept HasOwnClassInfo = requires { typename T::ClassSelf; } && std::is_same_v<typename T::ClassSelf, T> &&
+                          std::is_base_of_v<Component, T> && requires(Component* c) { static_cast<T*>(c); };
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (HasOwnClassInfo<T>) return c->GetClass().IsA(T::StaticClass()) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+}
+} // namespace detail
 
 class GameObject : public Object {
 public:
@@ -104,12 +134,12 @@ public:
     Component* AddComponent(const ClassInfo& cls);
     template <ComponentType T>
     T* AddComponent() {
-        return static_cast<T*>(AddExisting(std::unique_ptr<Component>(new T())));
+        return static_cast<T*>(AddExisting(std::unique_ptr<Component>(detail::NewComponent<T>())));
     }
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->IsDestroying()) return t;
         }
         return nullptr;
     }
@@ -117,9 +147,48 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
         }
         return out;
+    }
+    // The same components as GetComponents, without making a list: for steps
+    // that run every frame. Components added while it is walked may be seen.
+    template <class T>
+    class ComponentView {
+    public:
+        struct Sentinel {};
+        class Iterator {
+        public:
+            Iterator(const std::vector<std::unique_ptr<Component>>& all, size_t i) : all_(&all), i_(i) { Seek(); }
+            T* operator*() const { return current_; }
+            Iterator& operator++() {
+                ++i_;
+                Seek();
+                return *this;
+            }
+            bool operator!=(Sentinel) const { return i_ < all_->size(); }
+
+        private:
+            void Seek() {
+                for (; i_ < all_->size(); ++i_) {
+                    Component* c = (*all_)[i_].get();
+                    if ((current_ = detail::ComponentAs<T>(c)) && !c->IsDestroying()) return;
+                }
+            }
+            const std::vector<std::unique_ptr<Component>>* all_;
+            size_t i_;
+            T* current_ = nullptr;
+        };
+        explicit ComponentView(const std::vector<std::unique_ptr<Component>>& all) : all_(all) {}
+        Iterator begin() const { return Iterator(all_, 0); }
+        Sentinel end() const { return {}; }
+
+    private:
+        const std::vector<std::unique_ptr<Component>>& all_;
+    };
+    template <class T>
+    ComponentView<T> ComponentsOf() const {
+        return ComponentView<T>(components_);
     }
     // This object first, then its descendants depth first.
     template <class T>

@@ -728,6 +728,7 @@ void PhysicsWorld::Impl::PlaceMoved(bool allStatics) {
                 b->kinematicFrom = b->kinematicTo;
                 b->body->setWorldTransform(b->kinematicTo);
                 b->body->setInterpolationWorldTransform(b->kinematicTo);
+                world.updateSingleAabb(b->body.get()); // queries before the next step see it there
             }
             b->writtenPosition = p;
             b->writtenRotation = q;
@@ -965,6 +966,10 @@ void PhysicsWorld::Impl::DispatchTouches() {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(ToBt(gravity_));
+    // Bullet refreshes the bounds of the bodies (which never sleep) each
+    // substep; static geometry and triggers sleep and have theirs refreshed
+    // here whenever they move (PlaceMoved, SyncFollowers), teleports included.
+    impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;

@@ -314,7 +314,7 @@ const GlDevice::GpuMesh& GlDevice::UseMesh(const Mesh& mesh) {
     return g;
 }
 
-uint32_t GlDevice::UseTexture(const Texture& texture) {
+uint32_t GlDevice::UseTexture(const Texture& texture, bool mipmaps) {
     GpuTexture& g = textures_[texture.gpu().id];
     const bool fresh = !g.name;
     if (fresh) glGenTextures(1, &g.name);
@@ -322,28 +322,45 @@ uint32_t GlDevice::UseTexture(const Texture& texture) {
         glBindTexture(GL_TEXTURE_2D, g.name);
         boundTexture_ = g.name;
     }
-    if (fresh || g.version != texture.version || g.linear != texture.filterLinear || g.repeat != texture.repeat) {
-        const bool valid = texture.width > 0 && texture.height > 0 &&
-                           texture.rgba.size() >= size_t(texture.width) * size_t(texture.height) * 4;
+    const bool newPixels = fresh || g.version != texture.version;
+    const bool wantsMipmaps = mipmaps && texture.filterLinear;
+    if (newPixels) {
+        const size_t bytes = size_t(std::max(texture.width, 0)) * size_t(std::max(texture.height, 0)) * 4;
+        const std::vector<uint8_t>* pixels = &texture.rgba;
+        std::shared_ptr<Texture> reread;
+        if (bytes > 0 && texture.rgba.empty() && !texture.sourceFile.empty()) {
+            reread = Texture::LoadFile(texture.sourceFile);
+            if (reread) pixels = &reread->rgba;
+        }
+        const bool valid = bytes > 0 && pixels->size() >= bytes;
         static const uint8_t kWhite[4] = {255, 255, 255, 255};
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, valid ? texture.width : 1, valid ? texture.height : 1, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, valid ? texture.rgba.data() : kWhite);
+                     GL_UNSIGNED_BYTE, valid ? pixels->data() : kWhite);
+        g.mipmapped = false;
+        g.version = texture.version;
+        texture.gpu().uploaded = true;
+        // The GPU has the picture now. Textures are never made const, so the
+        // pixels are ours to drop; the size stays for layout.
+        if (valid && !texture.keepPixels) std::vector<uint8_t>().swap(const_cast<Texture&>(texture).rgba);
+    }
+    if (newPixels || g.linear != texture.filterLinear || g.repeat != texture.repeat || (wantsMipmaps && !g.mipmapped)) {
         const GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (texture.filterLinear) {
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            if (wantsMipmaps && !g.mipmapped) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+                g.mipmapped = true;
+            }
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, g.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         } else {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         }
-        g.version = texture.version;
         g.linear = texture.filterLinear;
         g.repeat = texture.repeat;
-        texture.gpu().uploaded = true;
     }
     return g.name;
 }
@@ -460,7 +477,7 @@ void GlDevice::DrawBatches(const FramePlan& plan, RenderPass pass) {
                 glUniform3f(mesh_.emission, 0.f, 0.f, 0.f);
                 glUniform1f(mesh_.unlit, 1.f);
                 glUniform4f(mesh_.uvTransform, 1.f, 1.f, 0.f, 0.f);
-                UseTexture(*Texture::White());
+                UseTexture(*Texture::White(), true);
             }
         } else if (b.material.get() != lastMaterial) {
             const Material& m = *b.material;
@@ -469,7 +486,7 @@ void GlDevice::DrawBatches(const FramePlan& plan, RenderPass pass) {
             glUniform3f(mesh_.emission, m.emission.r, m.emission.g, m.emission.b);
             glUniform1f(mesh_.unlit, m.unlit ? 1.f : 0.f);
             glUniform4f(mesh_.uvTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
-            UseTexture(m.texture ? *m.texture : *Texture::White());
+            UseTexture(m.texture ? *m.texture : *Texture::White(), true);
         }
         if (boundVao_ != g.vao) {
             glBindVertexArray(g.vao);
@@ -510,7 +527,7 @@ void GlDevice::DrawUi(const FramePlan& plan) {
         const float y1 = std::clamp(std::ceil((c.clip.y + c.clip.w) * sy), 0.f, float(drawableHeight_));
         if (x1 <= x0 || y1 <= y0) continue;
         glScissor(GLint(x0), GLint(float(drawableHeight_) - y1), GLsizei(x1 - x0), GLsizei(y1 - y0));
-        UseTexture(c.texture ? *c.texture : *Texture::White());
+        UseTexture(c.texture ? *c.texture : *Texture::White(), false);
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, Offset(size_t(c.firstIndex) * sizeof(uint32_t)));
     }
     glDisable(GL_SCISSOR_TEST);

@@ -45,6 +45,7 @@ public:
     // GL names alive now (meshes, textures): for tests of the freeing.
     size_t meshCount() const { return meshes_.size(); }
     size_t textureCount() const { return textures_.size(); }
+    bool gles() const { return gles_; }
 
 private:
     struct GpuMesh {
@@ -56,6 +57,7 @@ private:
         uint32_t name = 0;
         uint64_t version = 0;
         bool linear = true, repeat = false;
+        bool mipmapped = false;
     };
     struct MeshProgram {
         uint32_t program = 0;
@@ -65,7 +67,8 @@ private:
 
     void FreeDead();
     const GpuMesh& UseMesh(const Mesh& mesh);
-    uint32_t UseTexture(const Texture& texture);
+    // mipmaps: the draw may shrink the picture (3D); the UI layer's never do.
+    uint32_t UseTexture(const Texture& texture, bool mipmaps);
     void DrawSky(const FramePlan& plan);
     void DrawBatches(const FramePlan& plan, RenderPass pass);
     void DrawUi(const FramePlan& plan);

@@ -191,15 +191,38 @@ RenderSettings* Renderer::CurrentSettings() const { return settings_.empty() ? n
 
 void Renderer::EarlyUpdate() {
     if (Input::GetKeyDown(KeyCode::F3)) overlay_ = !overlay_;
+    UpdatePlanWanted();
+}
+
+void Renderer::UpdatePlanWanted() {
+    const bool wanted = !skipsUnusedPlans_ || device_ || overlay_ || planRequested_;
+    planRequested_ = false;
+    if (!wanted && buildsPlan_) {
+        // Let go of the last plan's pictures and meshes; nothing redraws it.
+        plan_ = FramePlan{};
+        stats_ = RenderStats{};
+    }
+    buildsPlan_ = wanted;
+    if (UiDrawList* ui = Engine::Get().FindSubsystem<UiDrawList>()) ui->wanted = wanted;
 }
 
 void Renderer::Render() {
+    if (!buildsPlan_) return;
     BuildPlan();
     if (device_) device_->Draw(plan_);
 }
 
 void Renderer::Redraw() {
     if (device_) device_->Draw(plan_);
+}
+
+// Untextured draws (the white picture) end the lit run and start the unlit
+// one, so the two share one texture bind whatever the pictures' addresses.
+void Renderer::SetSortKey(Item& item) {
+    const Material& m = *item.material;
+    item.texture = TextureOf(&m);
+    item.unlit = m.unlit;
+    item.whiteRank = (item.texture == Texture::White().get()) != m.unlit ? 1 : 0;
 }
 
 void Renderer::BuildPlan() {
@@ -211,7 +234,6 @@ void Renderer::BuildPlan() {
     p.instances.clear();
     p.batches.clear();
     items_.clear();
-    order_.clear();
 
     const RenderSettings* settings = CurrentSettings();
     p.ambient = settings ? settings->ambient : Color{0.35f, 0.38f, 0.45f, 1.f};
@@ -226,7 +248,8 @@ void Renderer::BuildPlan() {
 
     const Camera* camera = MainCamera();
     p.hasCamera = camera != nullptr;
-    std::vector<size_t> casters;
+    std::vector<size_t>& casters = casters_;
+    casters.clear();
     if (camera) {
         p.view = camera->ViewMatrix();
         p.projection = camera->ProjectionMatrix(float(p.width) / float(p.height));
@@ -243,6 +266,7 @@ void Renderer::BuildPlan() {
             item.mesh = r->mesh;
             item.material = r->material ? r->material : defaultMaterial_;
             item.model = r->transform().localToWorldMatrix();
+            SetSortKey(item);
             const Sphere s = WorldSphere(*r->mesh, item.model);
             if (Outside(planes, s)) {
                 // A caster out of view may still throw its shadow into it.
@@ -262,6 +286,7 @@ void Renderer::BuildPlan() {
         for (TextMesh* t : textMeshes_) {
             Item item;
             if (!t->Prepare(item.mesh, item.material)) continue;
+            SetSortKey(item);
             const Transform& tr = t->transform();
             const Vec3 scale = tr.lossyScale();
             const float h = t->size * scale.y;
@@ -279,25 +304,19 @@ void Renderer::BuildPlan() {
 
     // Draw order: opaque by (shader kind, texture, material, mesh) so equal
     // neighbours merge into one instanced draw; then transparent far to near.
-    std::vector<uint32_t> opaque;
-    std::vector<uint32_t> transparent;
+    std::vector<uint32_t>& opaque = opaque_;
+    std::vector<uint32_t>& transparent = transparent_;
+    opaque.clear();
+    transparent.clear();
     for (uint32_t i = 0; i < uint32_t(items_.size()); ++i) {
         if (items_[i].distance < 0.f) continue;
         (items_[i].material->transparent ? transparent : opaque).push_back(i);
     }
-    // Untextured draws (the white picture) end the lit run and start the unlit
-    // one, so the two share one texture bind whatever the pictures' addresses.
-    auto whiteRank = [](const Material& m) {
-        const bool white = TextureOf(&m) == Texture::White().get();
-        return white != m.unlit ? 1 : 0;
-    };
     std::sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) {
         const Item& x = items_[a];
         const Item& y = items_[b];
-        return std::make_tuple(x.material->unlit, whiteRank(*x.material), TextureOf(x.material.get()),
-                               x.material.get(), x.mesh.get(), a) <
-               std::make_tuple(y.material->unlit, whiteRank(*y.material), TextureOf(y.material.get()),
-                               y.material.get(), y.mesh.get(), b);
+        return std::make_tuple(x.unlit, x.whiteRank, x.texture, x.material.get(), x.mesh.get(), a) <
+               std::make_tuple(y.unlit, y.whiteRank, y.texture, y.material.get(), y.mesh.get(), b);
     });
     std::sort(transparent.begin(), transparent.end(), [&](uint32_t a, uint32_t b) {
         const Item& x = items_[a];
@@ -334,6 +353,7 @@ void Renderer::BuildPlan() {
     const Mesh* lastMesh = nullptr;
     const Material* lastMaterial = nullptr;
     const Texture* lastTexture = nullptr;
+    const Texture* white = Texture::White().get();
     for (const DrawBatch& b : p.batches) {
         ++stats_.batches;
         ++stats_.drawCalls;
@@ -344,7 +364,7 @@ void Renderer::BuildPlan() {
         const Material* m = b.material.get();
         if (m != lastMaterial || b.pass == RenderPass::Shadow) ++stats_.materialChanges;
         if (b.mesh.get() != lastMesh) ++stats_.meshChanges;
-        const Texture* t = b.pass == RenderPass::Shadow ? Texture::White().get() : TextureOf(m);
+        const Texture* t = b.pass == RenderPass::Shadow ? white : TextureOf(m);
         if (t != lastTexture) ++stats_.textureChanges;
         lastMaterial = b.pass == RenderPass::Shadow ? nullptr : m;
         lastMesh = b.mesh.get();
@@ -367,7 +387,7 @@ void Renderer::BuildPlan() {
         if (c.indexCount == 0) continue;
         ++stats_.uiDrawCalls;
         ++stats_.drawCalls;
-        const Texture* t = c.texture ? c.texture : Texture::White().get();
+        const Texture* t = c.texture ? c.texture : white;
         if (t != lastTexture) ++stats_.textureChanges;
         lastTexture = t;
     }
@@ -376,34 +396,29 @@ void Renderer::BuildPlan() {
 void Renderer::AddShadows(const std::vector<size_t>& casters) {
     FramePlan& p = plan_;
     const Vec3 light = p.lightDirection;
-    struct Receiver {
-        const Item* item;
-        Aabb box;
-    };
-    std::vector<Receiver> receivers;
+    std::vector<Receiver>& receivers = receivers_;
+    receivers.clear();
     for (const Item& it : items_) {
         if (!it.renderer || it.renderer->castShadows || it.material->transparent || it.distance < 0.f) continue;
-        receivers.push_back(Receiver{&it, WorldBox(*it.mesh, it.model)});
+        const Aabb box = WorldBox(*it.mesh, it.model);
+        receivers.push_back(Receiver{&it, box.min, box.max});
     }
-    struct Shadow {
-        const Item* caster;
-        Mat4 matrix;
-    };
-    std::vector<Shadow> shadows;
+    std::vector<Shadow>& shadows = shadows_;
+    shadows.clear();
     for (size_t ci : casters) {
         const Item& caster = items_[ci];
         const Vec3 origin = WorldSphere(*caster.mesh, caster.model).centre;
         float bestY = -1e30f;
         Vec3 bestNormal{0.f, 1.f, 0.f};
         for (const Receiver& r : receivers) {
-            if (origin.x < r.box.min.x || origin.x > r.box.max.x || origin.z < r.box.min.z || origin.z > r.box.max.z ||
-                r.box.min.y > origin.y) {
+            if (origin.x < r.min.x || origin.x > r.max.x || origin.z < r.min.z || origin.z > r.max.z ||
+                r.min.y > origin.y) {
                 continue;
             }
             const Mesh& mesh = *r.item->mesh;
             if (mesh.triangleCount() > kShadowRayTriangleLimit) {
-                if (r.box.max.y <= origin.y && r.box.max.y > bestY) {
-                    bestY = r.box.max.y;
+                if (r.max.y <= origin.y && r.max.y > bestY) {
+                    bestY = r.max.y;
                     bestNormal = Vec3{0.f, 1.f, 0.f};
                 }
                 continue;

@@ -5,9 +5,10 @@
 // and mesh go together (opaque first, sorted by shader kind, texture, material,
 // mesh; then the shadows; then transparent things back to front), and the UI
 // draw list on top. A RenderDevice carries the plan out: the GL device in a
-// window, none when headless, where the plan is still built and counted, so
-// the headless and windowed frames cost the same bookkeeping and report the
-// same draw counts.
+// window, none when headless, where the plan is still built and counted (the
+// same draw counts as a window) unless SetSkipsUnusedPlans is on: then a
+// headless frame builds no plan and no UI draw list at all, except while the
+// F3 overlay shows or after RequestPlan (the headless game runs this way).
 //
 // Shadows: each shadow caster (MeshRenderer.castShadows) is flattened along the
 // light onto the surface found straight below its centre (the highest face of
@@ -113,6 +114,13 @@ public:
     RenderDevice* device() const { return device_.get(); }
     // Draws the last frame's plan again (the screenshot after the last frame).
     void Redraw();
+    // With nothing to draw it, build no plan and no UI list (see above).
+    void SetSkipsUnusedPlans(bool skip) { skipsUnusedPlans_ = skip; }
+    // The next frame builds its plan and UI list even when skipping them:
+    // for one picture or one reading of the stats.
+    void RequestPlan() { planRequested_ = true; }
+    // Whether this frame builds its plan (set at the frame's start).
+    bool buildsPlan() const { return buildsPlan_; }
 
     const RenderStats& stats() const { return stats_; }
     const FramePlan& lastPlan() const { return plan_; }
@@ -153,7 +161,13 @@ private:
         std::shared_ptr<Material> material;
         Mat4 model{1.f};
         float distance = 0.f; // to the camera, for transparent sorting
+        // The opaque order's key, worked out once when the item is made.
+        bool unlit = false;
+        int whiteRank = 0;
+        const Texture* texture = nullptr;
     };
+    static void SetSortKey(Item& item);
+    void UpdatePlanWanted();
 
     std::vector<MeshRenderer*> renderers_;
     std::vector<TextMesh*> textMeshes_;
@@ -164,7 +178,24 @@ private:
     std::unique_ptr<TextRaster> text_;
     std::shared_ptr<Material> defaultMaterial_;
     std::vector<Item> items_;        // this frame's visible things, reused
-    std::vector<uint32_t> order_;    // items_ in draw order
+    // Per-frame lists, kept so a steady frame allocates nothing.
+    std::vector<size_t> casters_;
+    std::vector<uint32_t> opaque_;
+    std::vector<uint32_t> transparent_;
+    struct Receiver {
+        const Item* item;
+        Vec3 min;
+        Vec3 max;
+    };
+    std::vector<Receiver> receivers_;
+    struct Shadow {
+        const Item* caster;
+        Mat4 matrix;
+    };
+    std::vector<Shadow> shadows_;
+    bool skipsUnusedPlans_ = false;
+    bool planRequested_ = false;
+    bool buildsPlan_ = true;
     FramePlan plan_;
     RenderStats stats_;
     RenderStats overlayStats_; // the previous frame's, which the overlay shows

@@ -35,6 +35,7 @@ const std::shared_ptr<Texture>& Texture::White() {
     static const std::shared_ptr<Texture> white = [] {
         auto t = FromRGBA(1, 1, {255, 255, 255, 255});
         t->path = "(white)";
+        t->keepPixels = true; // every window uploads it
         return t;
     }();
     return white;
@@ -67,6 +68,7 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
     SDL_UnlockSurface(rgba);
     auto t = FromRGBA(rgba->w, rgba->h, std::move(pixels));
     SDL_FreeSurface(rgba);
+    t->sourceFile = file;
     return t;
 }
 

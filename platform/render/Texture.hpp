@@ -1,6 +1,8 @@
-// Texture: an RGBA8 picture kept on the CPU side. The renderer uploads it on
-// first use and again whenever `version` changes; it owns every GL name, so a
-// Texture can be made and changed anywhere (UI text, sprites, PNG files).
+// Texture: an RGBA8 picture made on the CPU side. The renderer uploads it on
+// first use and again whenever `version` changes (with new pixels); it owns
+// every GL name, so a Texture can be made and changed anywhere (UI text,
+// sprites, PNG files). Linear pictures get mipmaps once a 3D draw uses them;
+// pictures only drawn in the UI layer have none.
 //
 // Orientation: `rgba` rows run top to bottom. UI vertices use uv (0,0) for the
 // first (top) row; 3D meshes use uv (0,0) for the bottom left of the picture,
@@ -51,6 +53,12 @@ public:
     uint64_t version = 1;      // bump after changing the pixels
     bool filterLinear = true;
     bool repeat = false;
+    // The window's renderer lets go of `rgba` once the picture is on the GPU
+    // (width and height stay); set this to read the pixels after drawing.
+    bool keepPixels = false;
+    // The file LoadFile read: a window that needs the picture after the pixels
+    // were let go (a second window in one run) reads it again.
+    std::string sourceFile;
 
     static std::shared_ptr<Texture> FromRGBA(int w, int h, std::vector<uint8_t> pixels);
     // A 1x1 white picture: what untextured draws sample.

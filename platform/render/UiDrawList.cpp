@@ -25,6 +25,7 @@ UiDrawCommand& UiDrawList::Batch(const Texture* texture, const Vec4& clip) {
 
 void UiDrawList::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, const Texture* texture,
                          const Vec4& clip) {
+    if (!wanted) return;
     UiDrawCommand& cmd = Batch(texture, clip);
     const uint32_t base = uint32_t(vertices.size());
     for (int i = 0; i < 4; ++i) vertices.push_back(UiVertex{corners[i], uvs[i], color});
@@ -34,7 +35,7 @@ void UiDrawList::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], const Color& 
 
 void UiDrawList::AddTriangles(const std::vector<UiVertex>& verts, const std::vector<uint32_t>& tris,
                               const Texture* texture, const Vec4& clip) {
-    if (tris.empty()) return;
+    if (tris.empty() || !wanted) return;
     UiDrawCommand& cmd = Batch(texture, clip);
     const uint32_t base = uint32_t(vertices.size());
     vertices.insert(vertices.end(), verts.begin(), verts.end());

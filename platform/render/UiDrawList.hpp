@@ -50,6 +50,11 @@ public:
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UiDrawCommand> commands;
+    // False while nothing will draw or read this frame's list (a headless run
+    // without the stats overlay): adds are dropped, and producers with work of
+    // their own (the UI's text pictures) skip it. The renderer sets it at the
+    // start of each frame.
+    bool wanted = true;
 
     int Order() const override { return -1000; }
     bool RunsWhileSuspended() const override { return true; }

@@ -127,6 +127,9 @@ private:
     bool fullscreen_ = false;
     bool screenshotRequested_ = false;
     Uint64 lastCounter_ = 0;
+    void Pace();
+    Uint64 pacedTicks_ = 0;  // counter ticks per frame when pacing without vsync; 0: not pacing
+    Uint64 nextPresent_ = 0; // counter value the next frame may be shown at
     std::map<SDL_JoystickID, Pad> pads_;
     std::map<SDL_FingerID, int> fingers_; // SDL's finger -> our pointer id
     std::array<bool, size_t(KeyCode::Count)> keyboardHeld_{};
@@ -214,10 +217,16 @@ bool SdlWindowBackend::Init() {
         }
     }
 
+    pacedTicks_ = 0;
     if (LaunchOptions::Get("vsync", "1") == "0") {
         SDL_GL_SetSwapInterval(0);
     } else if (SDL_GL_SetSwapInterval(1) != 0) {
-        Log::Info(std::string("no vsync here (") + SDL_GetError() + "); frames run free");
+        // Without vsync the loop would spin as fast as it can and burn a core:
+        // pace it at the display's rate instead.
+        SDL_DisplayMode mode{};
+        const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        pacedTicks_ = SDL_GetPerformanceFrequency() / Uint64(hz);
+        Log::Info(std::string("no vsync here (") + SDL_GetError() + "); frames paced at " + std::to_string(hz) + " Hz");
         SDL_GL_SetSwapInterval(0);
     }
 
@@ -475,6 +484,24 @@ void SdlWindowBackend::Present() {
         WriteScreenshot(file);
     }
     SDL_GL_SwapWindow(window_);
+    if (pacedTicks_ > 0) Pace();
+}
+
+void SdlWindowBackend::Pace() {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 now = SDL_GetPerformanceCounter();
+    // A frame that ran long starts the beat again rather than racing to catch up.
+    if (nextPresent_ == 0 || now > nextPresent_ + pacedTicks_) {
+        nextPresent_ = now + pacedTicks_;
+        return;
+    }
+    // Sleep most of the wait; spin only the last millisecond (sleeps overshoot).
+    while (now + freq / 1000 < nextPresent_) {
+        SDL_Delay(Uint32(std::max<Uint64>(1, (nextPresent_ - now) * 1000 / freq - 1)));
+        now = SDL_GetPerformanceCounter();
+    }
+    while (now < nextPresent_) now = SDL_GetPerformanceCounter();
+    nextPresent_ += pacedTicks_;
 }
 
 bool SdlWindowBackend::SaveScreenshot(const std::string& file) {

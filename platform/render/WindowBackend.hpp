@@ -6,7 +6,8 @@
 //   window "Sky Ramps", 1280x720, resizable, high-DPI aware; F11 fullscreen
 //   GL 3.3 core context, else GL ES 3.0 (phones; SKYRAMPS_GLES=1 asks for it
 //     first on a desktop); the renderer's GlDevice is installed on it
-//   vsync when the driver allows (launch option "vsync" = "0" turns it off)
+//   vsync when the driver allows; without it, frames are paced at the
+//     display's refresh rate (launch option "vsync" = "0": neither, run free)
 //   keyboard -> Input keys, by physical position (scancodes)
 //   mouse -> pointer -1 (left button); touch fingers -> pointers 0, 1, 2 ...
 //     in window pixels, several at once; text typed -> Input::AddText

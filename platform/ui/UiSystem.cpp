@@ -171,16 +171,16 @@ void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot, std:
     n.alpha = parent.alpha;
     n.interactable = parent.interactable;
     n.blocksRaycasts = parent.blocksRaycasts;
-    for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+    for (CanvasGroup* g : o.ComponentsOf<CanvasGroup>()) {
         if (!g->enabled()) continue;
         n.alpha *= std::clamp(g->alpha, 0.f, 1.f);
         n.interactable = n.interactable && g->interactable;
         n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts;
     }
-    for (Graphic* g : o.GetComponents<Graphic>()) {
+    for (Graphic* g : o.ComponentsOf<Graphic>()) {
         if (g->enabled() && g->raycastTarget) n.raycastable = true;
     }
-    for (Selectable* s : o.GetComponents<Selectable>()) s->SetGroupsAllow(n.interactable);
+    for (Selectable* s : o.ComponentsOf<Selectable>()) s->SetGroupsAllow(n.interactable);
     // Components that place their children go before the children's layout.
     if (Slider* s = o.GetComponent<Slider>()) s->UpdateVisuals();
     if (InputField* f = o.GetComponent<InputField>()) f->UpdateVisuals();
@@ -218,6 +218,7 @@ void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot, std:
 
 void UiSystem::Draw() {
     UiDrawList& list = Engine::Get().GetSubsystem<UiDrawList>();
+    if (!list.wanted) return; // nothing draws this frame: no text pictures either
     InputField* field = focused();
     Text* caretText = field && field->CaretVisible() ? field->textComponent.Get() : nullptr;
     for (const Node& n : nodes_) {
@@ -231,7 +232,7 @@ void UiSystem::Draw() {
         ctx.canvasScale = n.canvasScale;
         ctx.screenHeight = screenHeight_;
         ctx.list = &list;
-        for (Graphic* g : o->GetComponents<Graphic>()) {
+        for (Graphic* g : o->ComponentsOf<Graphic>()) {
             if (g->enabled()) g->Fill(ctx);
         }
         if (caretText && &caretText->gameObject() == o) {

@@ -125,6 +125,77 @@ protected:
     }
 };
 
+// Components are found by their class info when the class has its own, by
+// dynamic_cast otherwise: both must find subclasses, and neither a sibling
+// class, a base that is not asked for, or a component on its way out.
+class LoudRecorder : public Recorder {}; // no class info of its own
+class Bystander : public Component {
+    SR_CLASS(Bystander, Component)
+};
+SR_DEFINE_CLASS(Bystander)
+
+TEST_F(EngineTest, ComponentLookupsFindSubclassesAndSkipTheDying) {
+    Engine engine;
+    GameObject* o = GameObject::Create("o");
+    auto* bystander = o->AddComponent<Bystander>();
+    auto* plain = o->AddComponent<Recorder>();
+    auto* loud = o->AddComponent<LoudRecorder>();
+    EXPECT_EQ(o->GetComponent<Recorder>(), plain);
+    EXPECT_EQ(o->GetComponent<LoudRecorder>(), loud);
+    EXPECT_EQ(o->GetComponent<Bystander>(), bystander);
+    EXPECT_EQ(o->GetComponents<Recorder>(), (std::vector<Recorder*>{plain, loud}));
+    std::vector<Recorder*> walked;
+    for (Recorder* r : o->ComponentsOf<Recorder>()) walked.push_back(r);
+    EXPECT_EQ(walked, (std::vector<Recorder*>{plain, loud}));
+    Destroy(plain);
+    EXPECT_EQ(o->GetComponent<Recorder>(), loud);
+    walked.clear();
+    for (Recorder* r : o->ComponentsOf<Recorder>()) walked.push_back(r);
+    EXPECT_EQ(walked, (std::vector<Recorder*>{loud}));
+    for (Bystander* b : o->ComponentsOf<Bystander>()) EXPECT_EQ(b, bystander);
+    GameObject* empty = GameObject::Create("empty");
+    EXPECT_EQ(empty->ComponentsOf<Recorder>().begin() != empty->ComponentsOf<Recorder>().end(), false);
+}
+
+// The engine calls only the per-frame steps a class has; every way of having
+// one must still be called: declared privately, inherited from a base, added
+// by a subclass without class info of its own, or made through class info.
+class StepCounter : public Component {
+    SR_CLASS(StepCounter, Component)
+public:
+    int fixed = 0, updates = 0, late = 0;
+};
+SR_DEFINE_CLASS(StepCounter)
+class PrivateSteps : public StepCounter {
+    void FixedUpdate() override { ++fixed; }
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++late; }
+};
+class InheritedSteps : public PrivateSteps {};
+class AddedSteps : public StepCounter {
+public:
+    void Update() override { ++updates; }
+};
+
+TEST_F(EngineTest, EveryPerFrameStepAClassHasIsCalled) {
+    Engine engine;
+    GameObject* o = GameObject::Create("o");
+    auto* quiet = o->AddComponent<StepCounter>();
+    auto* priv = o->AddComponent<PrivateSteps>();
+    auto* inherited = o->AddComponent<InheritedSteps>();
+    auto* added = o->AddComponent<AddedSteps>();
+    auto* recorder = static_cast<Recorder*>(o->AddComponent(Recorder::StaticClass())); // by class info
+    for (int i = 0; i < 3; ++i) engine.Frame(0.02f);
+    for (StepCounter* c : {static_cast<StepCounter*>(priv), static_cast<StepCounter*>(inherited)}) {
+        EXPECT_EQ(c->fixed, 3);
+        EXPECT_EQ(c->updates, 3);
+        EXPECT_EQ(c->late, 3);
+    }
+    EXPECT_EQ(added->updates, 3);
+    EXPECT_EQ(recorder->updates, 3);
+    EXPECT_EQ(quiet->updates, 0);
+}
+
 TEST_F(EngineTest, SceneLoadRunsEveryAwakeThenEveryEnableThenStartsBeforeUpdates) {
     TestGame g(Opts());
     ASSERT_TRUE(g.booted());

@@ -62,6 +62,50 @@ TEST(Transform, WorldPoseThroughParentsAndReparenting) {
     EXPECT_EQ(root->parent(), nullptr);
 }
 
+// World matrices are kept between reads: each read after any change up the
+// chain (a field written directly, a setter, a new parent, a destroyed and
+// replaced parent) must give what a fresh walk to the root gives.
+TEST(Transform, KeptWorldMatricesFollowEveryChangeUpTheChain) {
+    Engine engine;
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b", &a->transform());
+    GameObject* c = GameObject::Create("c", &b->transform());
+    c->transform().localPosition = {0, 0, 1};
+    auto fresh = [](const Transform& t) {
+        Mat4 m = t.LocalMatrix();
+        for (const Transform* p = t.parent(); p; p = p->parent()) m = p->LocalMatrix() * m;
+        return Vec3(m * Vec4(0, 0, 0, 1));
+    };
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ExpectNear(c->transform().position(), fresh(c->transform()));
+        ExpectNear(Vec3(c->transform().localToWorldMatrix()[3]), fresh(c->transform()));
+    };
+    check("start");
+    a->transform().localPosition.x = 4.f;
+    check("the root's field");
+    b->transform().localRotation = QuatFromEuler({0, 90, 0});
+    check("the middle's rotation field");
+    a->transform().localScale = Vec3(3.f);
+    check("the root's scale");
+    a->transform().SetPosition({1, 2, 3});
+    check("a setter on the root");
+    b->transform().Rotate({0, 45, 0});
+    check("Rotate on the middle");
+    GameObject* d = GameObject::Create("d");
+    d->transform().localPosition = {-7, 1, 0};
+    b->transform().SetParent(&d->transform(), false);
+    check("a new grandparent");
+    Destroy(d);
+    engine.Frame(1.f / 60.f); // reaped with b and c
+    GameObject* e = GameObject::Create("e");
+    GameObject* f = GameObject::Create("f", &e->transform());
+    f->transform().localPosition = {0, 0, 1};
+    ExpectNear(f->transform().position(), {0, 0, 1});
+    e->transform().localPosition = {0, 9, 0};
+    ExpectNear(f->transform().position(), {0, 9, 1});
+}
+
 TEST(Random, RangesAndReplay) {
     Random::InitState(7);
     bool sawLow = false;

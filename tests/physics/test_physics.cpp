@@ -185,6 +185,47 @@ TEST_F(PhysicsTest, AMovedStaticColliderIsFoundWithinAFewStepsOrAtOnceOnSync) {
     EXPECT_TRUE(castAt(150.f));
 }
 
+// Bodies, and triggers riding on them, are where the last step left them for
+// queries and touches: a teleported body, a platform jumped far, a zone on it.
+TEST_F(PhysicsTest, RaysAndTriggersFindMovedBodiesRightAfterTheStep) {
+    Rigidbody* crate = Body("Crate", Vec3(0.f), Vec3(1.f));
+    crate->SetUseGravity(false);
+    Rigidbody* platform = Body("Platform", Vec3(0.f, 0.f, 20.f), Vec3(4.f, 1.f, 4.f));
+    platform->SetKinematic(true);
+    GameObject* zone = GameObject::Create("Zone", &platform->transform());
+    zone->transform().localPosition = Vec3(0.f, 2.f, 0.f);
+    zone->AddComponent<BoxCollider>()->SetSize(Vec3(4.f, 2.f, 4.f));
+    zone->GetComponent<BoxCollider>()->SetTrigger(true);
+    auto* seen = zone->AddComponent<TouchRecorder>();
+    Rigidbody* probe = Body("Probe", Vec3(60.f, 2.f, 20.f), Vec3(1.f));
+    probe->SetUseGravity(false);
+    Run(2);
+    ASSERT_EQ(seen->enters, 0);
+    auto below = [](float x, float z) {
+        RaycastHit hit;
+        if (!Physics::Raycast(Vec3(x, 10.f, z), Vec3(0.f, -1.f, 0.f), hit, 20.f, Physics::kDefaultRaycastLayers,
+                              QueryTriggerInteraction::Ignore)) {
+            return std::string();
+        }
+        return hit.collider->gameObject().name;
+    };
+    crate->transform().SetPosition(Vec3(100.f, 0.f, 0.f));
+    platform->transform().SetPosition(Vec3(60.f, 0.f, 20.f));
+    Run(1);
+    EXPECT_EQ(below(100.f, 0.f), "Crate");
+    EXPECT_EQ(below(0.f, 0.f), "");
+    EXPECT_EQ(below(61.5f, 20.f), "Platform");
+    EXPECT_EQ(below(1.5f, 20.f), "");
+    Run(1);
+    EXPECT_EQ(seen->enters, 1) << "the zone rode along with its platform";
+    // Sliding a little each step, as moving platforms do.
+    for (int i = 0; i < 20; ++i) {
+        platform->transform().localPosition.x += 0.5f;
+        Run(1);
+        ASSERT_EQ(below(platform->transform().position().x + 1.5f, 20.f), "Platform") << "step " << i;
+    }
+}
+
 // ------------------------------------------------------------------ tunnelling
 
 class FastWall : public PhysicsTest, public ::testing::WithParamInterface<float> {};

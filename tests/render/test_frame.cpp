@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "platform/engine/Application.hpp"
@@ -339,6 +340,51 @@ TEST_F(FrameTest, F3ShowsTheOverlay) {
     Input::BeginFrame();
     Input::SetKey(KeyCode::F3, true);
     EXPECT_EQ(RunFrame().uiDrawCalls, 0);
+}
+
+// A label drawn into the UI layer every frame, as the game's screens are.
+class EveryFrameLabel : public Component {
+    SR_CLASS(EveryFrameLabel, Component)
+public:
+    void LateUpdate() override { Engine::Get().GetSubsystem<UiDrawList>().AddRect({0.f, 0.f, 50.f, 50.f}, Color{1.f}); }
+};
+SR_DEFINE_CLASS(EveryFrameLabel)
+
+TEST_F(FrameTest, AFrameNothingDrawsBuildsNoPlanUntilAskedFor) {
+    Add("box", {0, 0, 5}, Mesh::Box(), Material::Make(Color{1.f}));
+    GameObject::Create("Label")->AddComponent<EveryFrameLabel>();
+    Renderer& r = *Renderer::Get();
+    r.SetSkipsUnusedPlans(true);
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        bool built;
+    };
+    const Step steps[] = {
+        {"skipped", [] {}, false},
+        {"asked for one frame", [&] { r.RequestPlan(); }, true},
+        {"skipped again", [] {}, false},
+        {"the overlay shows", [] { Input::BeginFrame(); Input::SetKey(KeyCode::F3, true); }, true},
+        {"the overlay goes",
+         [] {
+             Input::BeginFrame();
+             Input::SetKey(KeyCode::F3, false);
+             Input::BeginFrame();
+             Input::SetKey(KeyCode::F3, true);
+         },
+         false},
+        {"plans always built", [&] { r.SetSkipsUnusedPlans(false); }, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.before();
+        const RenderStats& stats = RunFrame();
+        EXPECT_EQ(r.buildsPlan(), s.built);
+        EXPECT_EQ(stats.batches, s.built ? 1 : 0);
+        EXPECT_EQ(Plan().batches.size(), s.built ? 1u : 0u);
+        EXPECT_EQ(Plan().uiCommands.empty(), !s.built);
+        EXPECT_TRUE(engine_.GetSubsystem<UiDrawList>().commands.empty());
+    }
 }
 
 } // namespace

@@ -253,6 +253,42 @@ TEST_F(DeviceTest, PicturesAreDrawnTheRightWayUpIn3DAndInTheUi) {
     EXPECT_EQ(shot->PixelAt(25, 75), 0x0000ffffu) << "UI: bottom left should be blue";
 }
 
+// Pictures on the GPU let go of their pixels (unless asked to keep them); a
+// window made later in the same run reads a file's picture again.
+TEST_F(DeviceTest, UploadedPicturesLetGoOfTheirPixelsAndANewWindowReadsFilesAgain) {
+    const std::string file = dir_ + "/red.png";
+    ASSERT_TRUE(Texture::FromRGBA(1, 1, {255, 0, 0, 255})->SavePng(file));
+    auto fromFile = Texture::LoadFile(file);
+    ASSERT_NE(fromFile, nullptr);
+    auto kept = Texture::FromRGBA(1, 1, {0, 255, 0, 255});
+    kept->keepPixels = true;
+    auto drawBoth = [&] {
+        Frame();
+        auto& ui = engine_->GetSubsystem<UiDrawList>();
+        ui.AddRect({0.f, 0.f, 50.f, 50.f}, Color{1.f}, fromFile.get());
+        ui.AddRect({50.f, 0.f, 50.f, 50.f}, Color{1.f}, kept.get());
+        engine_->Render();
+        return Shot();
+    };
+    auto shot = drawBoth();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->PixelAt(25, 25), 0xff0000ffu);
+    EXPECT_EQ(shot->PixelAt(75, 25), 0x00ff00ffu);
+    EXPECT_TRUE(fromFile->rgba.empty());
+    EXPECT_EQ(fromFile->width, 1) << "the size stays";
+    EXPECT_EQ(kept->PixelAt(0, 0), 0x00ff00ffu);
+
+    auto fresh = std::make_unique<GlDevice>(device_->gles());
+    ASSERT_TRUE(fresh->Init());
+    fresh->SetDrawableSize(shot->width, shot->height);
+    device_ = fresh.get();
+    Renderer::Get()->SetDevice(std::move(fresh));
+    shot = drawBoth();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->PixelAt(25, 25), 0xff0000ffu) << "read from its file again";
+    EXPECT_EQ(shot->PixelAt(75, 25), 0x00ff00ffu);
+}
+
 TEST_F(DeviceTest, GlNamesAreFreedWhenTheirAssetsDie) {
     auto mat = Material::Make(Color{1.f, 0.f, 0.f, 1.f}, true);
     GameObject* a = GameObject::Create("A");

@@ -4,6 +4,7 @@
 // masks, image fills and text rasterisation as they reach the draw list.
 #include <cmath>
 
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
@@ -260,4 +261,22 @@ TEST_F(UiTest, TextRasterisesOnceUntilItChanges) {
 }
 
 } // namespace
+// A headless game draws nothing: no list is filled and no text is rasterised
+// until something (the stats overlay, a screenshot) asks for a picture.
+TEST_F(UiTest, NoTextPicturesWhileNothingDrawsTheFrame) {
+    GameObject* canvas = Build(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+      "children": [{"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [400, 100]},
+                      {"type": "Text", "text": "Level 3", "fontSize": 40}]}]})");
+    auto* label = canvas->FindChild("Label")->GetComponent<Text>();
+    Renderer::Get()->SetSkipsUnusedPlans(true);
+    Frames(2);
+    EXPECT_EQ(label->texture(), nullptr);
+    EXPECT_TRUE(drawList().commands.empty());
+    Renderer::Get()->RequestPlan();
+    Frames(1);
+    ASSERT_NE(label->texture(), nullptr);
+    EXPECT_FALSE(drawList().commands.empty());
+    Renderer::Get()->SetSkipsUnusedPlans(false);
+}
+
 } // namespace sr::uitest
