@@ -1,6 +1,7 @@
 #include "core/DB.hpp"
 
 #include "core/GameConfig.hpp"
+#include "menus/DailyRewardListner.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/PlayerPrefsX.hpp"
@@ -86,6 +87,23 @@ void DB::LoadPrefs() {
     ExtendFrom(p.levelsStars_Mode2, start.levelsStars_Mode2);
     ExtendFrom(p.levelsStars_Mode3, start.levelsStars_Mode3);
     ExtendFrom(p.vehiclesUnlocked, start.vehiclesUnlocked);
+    LoadDailyRewardCycle(p);
+}
+
+// The daily reward cycle under keys of its own, after the record's keys: the
+// day, the vehicle its first vehicle day shows, and the end of the 24-hour wait
+// (as "YYYY-MM-DD HH:MM:SS"; one that cannot be read makes the reward due).
+void DB::LoadDailyRewardCycle(Prefs_Data& p) {
+    const Prefs_Data fresh;
+    const int day = PlayerPrefs::GetInt(kKeyDailyRewardDay, 0);
+    p.dailyRewardDay = (day >= 0 && day <= 7) ? day : 0;
+    p.dynamicDailyRewardItemNumber1 = PlayerPrefs::GetInt(kKeyDailyRewardVehicle, -1);
+    const std::string next = PlayerPrefs::GetString(kKeyNextDailyRewardTime);
+    if (next.empty() || !sr::LocalDateTime::Parse(next, p.nextDailyRewardTime)) {
+        if (!next.empty()) sr::Log::Info(std::string(kKeyNextDailyRewardTime) + " \"" + next + "\" cannot be read; the daily reward is due");
+        p.nextDailyRewardTime = fresh.nextDailyRewardTime;
+    }
+    DailyRewardListner::ClampNextRewardTime(p);
 }
 
 void DB::SavePrefs() {
@@ -118,6 +136,9 @@ void DB::SavePrefs() {
     PlayerPrefsX::SetBool("mode3Unlocked", p.mode3Unlocked);
     PlayerPrefs::SetInt("lastSelectedVehicle", p.lastSelectedVehicle);
     PlayerPrefsX::SetBoolArray("vehiclesUnlocked", p.vehiclesUnlocked);
+    PlayerPrefs::SetInt(kKeyDailyRewardDay, p.dailyRewardDay);
+    PlayerPrefs::SetInt(kKeyDailyRewardVehicle, p.dynamicDailyRewardItemNumber1);
+    PlayerPrefs::SetString(kKeyNextDailyRewardTime, p.nextDailyRewardTime.ToString());
 }
 
 void DB::Awake() {

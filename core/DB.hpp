@@ -30,6 +30,12 @@ public:
     // stars; array lengths from the game's settings.
     static void FillStartRecord(Prefs_Data& p);
 
+    // The daily reward cycle's own keys, written after the record's.
+    static constexpr const char* kKeyDailyRewardDay = "DailyRewardDay";
+    static constexpr const char* kKeyDailyRewardVehicle = "DynamicDailyRewardItemNumber1";
+    static constexpr const char* kKeyNextDailyRewardTime = "NextDailyRewardTime";
+    static void LoadDailyRewardCycle(Prefs_Data& p);
+
     static void Describe(sr::ClassBuilder<DB>& c);
 
 private:
