@@ -31,6 +31,7 @@ void SettingsListner::Describe(sr::ClassBuilder<SettingsListner>& c) {
     c.Op("OnPress_VSync", &SettingsListner::OnPress_VSync);
     c.Op("OnPress_Quality", &SettingsListner::OnPress_Quality);
     c.Op("OnPress_Rebind", &SettingsListner::OnPress_Rebind);
+    c.Op("OnPress_Page", &SettingsListner::OnPress_Page);
 }
 
 void SettingsListner::Reflect(sr::Reflector& r) {
@@ -43,6 +44,8 @@ void SettingsListner::Reflect(sr::Reflector& r) {
     r("vSyncToggle", vSyncToggle);
     r("qualityFrames", qualityFrames);
     r("keyTexts", keyTexts);
+    r("pages", pages);
+    r("tabFrames", tabFrames);
 }
 
 void SettingsListner::OnEnable() {
@@ -67,6 +70,8 @@ void SettingsListner::Start() {
     if (vSyncToggle) vSyncToggle->SetIsOnWithoutNotify(sr::Screen::vSync());
     ShowQuality();
     ShowKeys();
+    ShowSwitches();
+    OnPress_Page(0);
 }
 
 void SettingsListner::Update() {
@@ -90,10 +95,12 @@ void SettingsListner::Update() {
 
 void SettingsListner::OnPress_Music(bool _val) {
     if (SoundsManager* s = Toolbox::Soundmanager()) s->Set_MusicStatus(_val);
+    ShowSwitches();
 }
 
 void SettingsListner::OnPress_Sound(bool _val) {
     if (SoundsManager* s = Toolbox::Soundmanager()) s->Set_SoundStatus(_val);
+    ShowSwitches();
 }
 
 void SettingsListner::OnSoundSliderValueChange(float _val) {
@@ -141,9 +148,36 @@ void SettingsListner::OnPress_Close() {
 
 // ---------------------------------------------------------------- display and keys
 
-void SettingsListner::OnPress_FullScreen(bool _val) { DesktopSettings::SetFullScreen(_val); }
+void SettingsListner::OnPress_FullScreen(bool _val) {
+    DesktopSettings::SetFullScreen(_val);
+    ShowSwitches();
+}
 
-void SettingsListner::OnPress_VSync(bool _val) { DesktopSettings::SetVSync(_val); }
+void SettingsListner::OnPress_VSync(bool _val) {
+    DesktopSettings::SetVSync(_val);
+    ShowSwitches();
+}
+
+void SettingsListner::OnPress_Page(int _page) {
+    if (_page < 0 || size_t(_page) >= pages.size()) return;
+    if (rebinding_ >= 0) {
+        rebinding_ = -1;
+        ShowKeys();
+    }
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i]) pages[i]->SetActive(int(i) == _page);
+        if (i < tabFrames.size() && tabFrames[i]) tabFrames[i]->SetActive(int(i) == _page);
+    }
+}
+
+void SettingsListner::ShowSwitches() {
+    for (sr::Toggle* t : {musicToggle.Get(), soundToggle.Get(), fullScreenToggle.Get(), vSyncToggle.Get()}) {
+        if (!t) continue;
+        sr::Transform* label = t->transform().Find("State");
+        sr::Text* text = label ? label->gameObject().GetComponent<sr::Text>() : nullptr;
+        if (text) text->SetText(t->isOn ? "ON" : "OFF");
+    }
+}
 
 void SettingsListner::OnPress_Quality(int _level) {
     PlayClick();

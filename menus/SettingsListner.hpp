@@ -37,6 +37,10 @@ public:
     sr::Handle<sr::Toggle> vSyncToggle;
     std::vector<sr::Handle<sr::GameObject>> qualityFrames;
     std::vector<sr::Handle<sr::Text>> keyTexts;
+    // The popup's pages (sound and display, controls) and their tabs' frames:
+    // the popup stands beside the medium banner, so it shows one at a time.
+    std::vector<sr::Handle<sr::GameObject>> pages;
+    std::vector<sr::Handle<sr::GameObject>> tabFrames;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -56,6 +60,7 @@ public:
     void OnPress_VSync(bool _val);
     void OnPress_Quality(int _level);
     void OnPress_Rebind(int _action);
+    void OnPress_Page(int _page);
 
     // The action whose key is being chosen, or -1.
     int rebinding() const { return rebinding_; }
@@ -66,5 +71,7 @@ public:
 private:
     void ShowQuality();
     void ShowKeys();
+    // Each switch's "State" label reads ON or OFF.
+    void ShowSwitches();
     int rebinding_ = -1;
 };
