@@ -59,6 +59,7 @@ protected:
     }
 
     void ToMenu() {
+        game->RunFrames(1); // the start-up objects start
         AutoplayLaunch::StopStartupFlow();
         const bool firstRun = prefs().firstRun; // later runs start the ads themselves
         prefs().firstRun = false;

@@ -50,6 +50,7 @@ protected:
         game_ = std::make_unique<Game>(o);
         ASSERT_TRUE(game_->Boot());
         ASSERT_FALSE(game_->backend().headless()) << "no window on " << xvfb_.display();
+        Frames(1); // the start-up objects start
         AutoplayLaunch::StopStartupFlow();
         Toolbox::DB()->Prefs().firstRun = false;
         SceneManager::LoadScene(1);
