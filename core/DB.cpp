@@ -87,10 +87,9 @@ void DB::LoadPrefs() {
     ExtendFrom(p.levelsStars_Mode2, start.levelsStars_Mode2);
     ExtendFrom(p.levelsStars_Mode3, start.levelsStars_Mode3);
     ExtendFrom(p.vehiclesUnlocked, start.vehiclesUnlocked);
-    LoadDailyRewardCycle(p);
 }
 
-// The daily reward cycle under keys of its own, after the record's keys: the
+// The daily reward cycle under keys of its own, beside the record's: the
 // day, the vehicle its first vehicle day shows, and the end of the 24-hour wait
 // (as "YYYY-MM-DD HH:MM:SS"; one that cannot be read makes the reward due).
 void DB::LoadDailyRewardCycle(Prefs_Data& p) {
@@ -136,21 +135,31 @@ void DB::SavePrefs() {
     PlayerPrefsX::SetBool("mode3Unlocked", p.mode3Unlocked);
     PlayerPrefs::SetInt("lastSelectedVehicle", p.lastSelectedVehicle);
     PlayerPrefsX::SetBoolArray("vehiclesUnlocked", p.vehiclesUnlocked);
+}
+
+void DB::SaveDailyRewardCycle(const Prefs_Data& p) {
     PlayerPrefs::SetInt(kKeyDailyRewardDay, p.dailyRewardDay);
     PlayerPrefs::SetInt(kKeyDailyRewardVehicle, p.dynamicDailyRewardItemNumber1);
     PlayerPrefs::SetString(kKeyNextDailyRewardTime, p.nextDailyRewardTime.ToString());
 }
 
 void DB::Awake() {
-    if (!PlayerPrefsX::GetBool("firstRun", true)) LoadPrefs();
+    if (!PlayerPrefsX::GetBool("firstRun", true)) {
+        LoadPrefs();
+        LoadDailyRewardCycle(*prefs);
+    }
 }
 
 void DB::OnApplicationPause(bool paused) {
     sr::Log::Info(std::string("Application pause status: ") + (paused ? "True" : "False"));
     SavePrefs();
+    SaveDailyRewardCycle(*prefs);
 }
 
-void DB::OnApplicationQuit() { SavePrefs(); }
+void DB::OnApplicationQuit() {
+    SavePrefs();
+    SaveDailyRewardCycle(*prefs);
+}
 
 int UserPrefs::Get_CurrentLevel() {
     if (PlayerPrefs::HasKey("currentLevel")) return PlayerPrefs::GetInt("currentLevel");

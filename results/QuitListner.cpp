@@ -31,7 +31,7 @@ void QuitListner::OnEnable() {
 void QuitListner::OnPress_Yes() {
     PlayClick();
     Analytics::LogEvent("QuitPress_Yes");
-    if (DB* db = Toolbox::DB()) db->SavePrefs();
+    if (DB* db = Toolbox::DB()) db->OnApplicationQuit(); // the record and its companions, now
     sr::PlayerPrefs::Save();
     sr::Application::Quit();
 }
