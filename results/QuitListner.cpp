@@ -28,6 +28,11 @@ void QuitListner::OnEnable() {
     AdsManagerWrapper::Instance().ShowMediumBanner();
 }
 
+void QuitListner::OnDisable() {
+    ScreenBase::OnDisable();
+    AdsManagerWrapper::Instance().HideMediumBanner();
+}
+
 void QuitListner::OnPress_Yes() {
     PlayClick();
     Analytics::LogEvent("QuitPress_Yes");

@@ -12,6 +12,8 @@ class QuitListner : public ScreenBase {
     SR_CLASS(QuitListner, ScreenBase)
 public:
     void OnEnable() override;
+    // However it goes (No, or closed from outside), the medium banner goes with it.
+    void OnDisable() override;
     void OnPress_Yes();
     void OnPress_No();
     void OnPress_CP1();

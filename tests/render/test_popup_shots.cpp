@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <functional>
 #include <set>
 
 #include "app/Game.hpp"
@@ -141,4 +143,45 @@ TEST_F(PopupShots, TheSettingsPopupIsDrawnWithItsSwitches) {
     ASSERT_NE(shot, nullptr);
     EXPECT_GE(Colours(*shot), 30u);
     EXPECT_TRUE(Greenish(ColourAt(*shot, "Settings/Panel/General/Music/Switch/On"))) << "music is on: its switch is green";
+}
+
+TEST_F(PopupShots, TheOtherDialogsStandClearOfTheBanners) {
+    // The top banner is up everywhere; the quit dialog and settings also show
+    // the medium rectangle at the bottom left. A dialog's panel covers neither.
+    StartAds();
+    GameManager* gm = Toolbox::GameManager();
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        bool besideMediumBanner;
+    } cases[] = {
+        {"Store", [gm] { gm->InstantiateUI_Shop(); }, false},
+        {"Quit", [gm] { gm->InstantiateUI_Quit(); }, true},
+        {"Sure", [gm] { gm->Instantiate_Sure(); }, false},
+        {"UnlockCarMsg", [gm] { gm->Instantiate_UnlockCarMsg(2); }, false},
+        {"LowCoinVehicleBuy", [gm] { gm->Instantiate_LowCoinUnlockCar(1); }, false},
+        {"LanguagePanel", [gm] { gm->InstantiateUI_LanguagePanel(); }, false},
+        {"Settings", [gm] { gm->InstantiateUI_Settings(); }, true},
+    };
+    const float dp = float(std::min(Screen::width(), Screen::height())) / 360.f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        Frames(4);
+        auto shot = Shot(std::string("dialog_") + c.name);
+        ASSERT_NE(shot, nullptr);
+        EXPECT_GE(Colours(*shot), 20u);
+        GameObject* panel = GameObject::Find(std::string(c.name) + "/Panel");
+        ASSERT_NE(panel, nullptr);
+        Engine::Get().GetSubsystem<UiSystem>().LayoutNow();
+        const Vec4 b = panel->GetComponent<RectTransform>()->WindowBounds();
+        const float bannerLeft = 0.5f * float(Screen::width()) - 160.f * dp;
+        const bool underBanner = b.y < 50.f * dp && b.x < bannerLeft + 320.f * dp && b.x + b.z > bannerLeft;
+        EXPECT_FALSE(underBanner) << "the panel reaches under the top banner";
+        if (c.besideMediumBanner) {
+            EXPECT_GE(b.x, 300.f * dp - 1.f) << "the panel reaches over the medium rectangle";
+        }
+        Destroy(GameObject::Find(c.name));
+        Frames(1);
+    }
 }
