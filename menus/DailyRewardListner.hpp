@@ -96,7 +96,7 @@ public:
     static void Describe(sr::ClassBuilder<DailyRewardListner>& c);
 
 private:
-    bool isNextDayVideoReward = false;
+    [[maybe_unused]] bool isNextDayVideoReward = false; // nothing sets it
     int tileWidth = kTileWidth;
     int tileSpacing = kTileSpacing;
     int dynamicRewardDay1 = 3;

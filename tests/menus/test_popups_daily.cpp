@@ -41,7 +41,9 @@ TEST_F(DailyReward, FirstPopupOfARunIsDueAndClaimPaysDayZero) {
     EXPECT_EQ(Status(1), "Locked");
     EXPECT_EQ(Text(Tile(2) + "/Coins"), "200Coins");
 
+    const int voices = sr::AudioSystem::Get().CountRecords(sr::AudioRecordKind::OneShot, "Audio/vo_daily_reward");
     Tap("DailyReward/Panel/Claim");
+    EXPECT_EQ(sr::AudioSystem::Get().CountRecords(sr::AudioRecordKind::OneShot, "Audio/vo_daily_reward"), voices + 1);
     EXPECT_EQ(prefs().GoldCoins(), 50);
     EXPECT_EQ(Text("DailyReward/Panel/Coins/Amount"), "50");
     EXPECT_EQ(Text("Waiting/Panel/Body"), "Rewarded Given successfully");
@@ -82,6 +84,22 @@ TEST_F(DailyReward, ClaimingDayFiveThenOneVideoPaysDaySixAndHidesTheVideo) {
     EXPECT_FALSE(Shown("DailyReward/Panel/Video"));
     EXPECT_EQ(Status(6), "Claimed");
     EXPECT_EQ(Text("DailyReward/Panel/Coins/Amount"), "1300");
+}
+
+TEST_F(DailyReward, AVideoWatchedAfterThePopupWentStillPaysTheDay) {
+    Boot();
+    prefs().dailyRewardDay = 2;
+    prefs().nextDailyRewardTime = sr::LocalDateTime::FromEpochSeconds(sr::Application::Now().ToEpochSeconds() + 3600);
+    Open();
+    ASSERT_TRUE(Shown("DailyReward/Panel/Video"));
+    Tap("DailyReward/Panel/Video");
+    sr::Destroy(game->Find(kPopup)); // the scene it stood in went away meanwhile
+    WatchVideo();
+    EXPECT_EQ(prefs().GoldCoins(), 200);
+    EXPECT_EQ(prefs().dailyRewardDay, 3);
+    EXPECT_TRUE(Shown("Waiting"));
+    const int64_t wait = prefs().nextDailyRewardTime.ToEpochSeconds() - sr::Application::Now().ToEpochSeconds();
+    EXPECT_GT(wait, 23 * 3600) << "the collection restarted the 24-hour wait";
 }
 
 TEST_F(DailyReward, AVehicleDayGivesTheFirstLockedVehicleAndShowsIt) {

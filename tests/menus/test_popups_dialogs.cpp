@@ -88,6 +88,13 @@ TEST_F(Dialogs, PromotionIconsRotateAndOpenOnlyWebLinks) {
     game->RunSeconds(5.1);
     EXPECT_EQ(sprite(), promos->GameIcon[0]);
 
+    // The quit dialog's strip promotes the first game of the list.
+    gm().InstantiateUI_Quit();
+    game->RunFrames(2);
+    Tap("Quit/Panel/TopBanner");
+    EXPECT_EQ(sr::Application::openedUrls().back(), promos->GameLinks[0]);
+    Tap("Quit/Panel/No");
+
     // A link that is not a web address is never opened.
     const size_t opened = sr::Application::openedUrls().size();
     promos->GameLinks[0] = "intent://details?id=com.example#Intent;end";
