@@ -1,6 +1,8 @@
 // The store, the low-coins and quit dialogs and the promotion icon, pressed as
 // a finger does.
 #include "menus/LowCoinVehicleBuy.hpp"
+#include "platform/engine/ClassInfo.hpp"
+#include "platform/engine/Input.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/ui/Image.hpp"
 #include "services/AdIconHandler.hpp"
@@ -101,6 +103,38 @@ TEST_F(Dialogs, PromotionIconsRotateAndOpenOnlyWebLinks) {
     Tap(icon);
     EXPECT_EQ(sr::Application::openedUrls().size(), opened);
     EXPECT_TRUE(game->LogContains("OpenURL refused"));
+}
+
+TEST_F(Dialogs, EscapeOnTheMainMenuAsksBeforeQuitting) {
+    // Needs the menu scene's main menu panel (the menus module).
+    if (!sr::ClassRegistry::Find("MainMenuListner")) GTEST_SKIP() << "no main menu in this build";
+    Boot();
+    auto mainMenuShown = [] {
+        for (const auto& h : gm().activeUiObjects) {
+            sr::GameObject* o = h.Get();
+            if (!o) continue;
+            for (const auto& c : o->components()) {
+                if (c->GetClass().name == "MainMenuListner") return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(game->RunUntil(mainMenuShown, 5.0));
+    auto escape = [&] {
+        game->game().QueueAction([] { sr::Input::SetKey(sr::KeyCode::Escape, true); });
+        game->RunFrames(1);
+        game->game().QueueAction([] { sr::Input::SetKey(sr::KeyCode::Escape, false); });
+        game->RunFrames(1);
+    };
+    gm().InstantiateUI_Settings();
+    game->RunFrames(2);
+    escape();
+    EXPECT_FALSE(Shown("Quit")) << "a popup over the main menu takes the key";
+    if (Shown("Settings")) Tap("Settings/Panel/Close");
+    game->RunFrames(2);
+    escape();
+    EXPECT_TRUE(Shown("Quit"));
+    EXPECT_FALSE(game->engine().quitRequested()) << "only the dialog's Yes quits";
 }
 
 TEST(Promotions, IdentifiersComeFromTheIconFileName) {
