@@ -46,6 +46,7 @@ void SettingsListner::Reflect(sr::Reflector& r) {
     r("keyTexts", keyTexts);
     r("pages", pages);
     r("tabFrames", tabFrames);
+    r("closeButton", closeButton);
 }
 
 void SettingsListner::OnEnable() {
@@ -77,16 +78,12 @@ void SettingsListner::Start() {
 void SettingsListner::Update() {
     if (rebinding_ < 0) return;
     if (sr::Input::GetKeyDown(sr::KeyCode::Escape)) {
-        rebinding_ = -1;
-        ShowKeys();
+        SetRebinding(-1);
         return;
     }
     for (int k = int(sr::KeyCode::A); k < int(sr::KeyCode::JoystickA); ++k) {
         if (!sr::Input::GetKeyDown(sr::KeyCode(k))) continue;
-        if (DesktopSettings::SetKey(Action(rebinding_), sr::KeyCode(k))) {
-            rebinding_ = -1;
-            ShowKeys();
-        }
+        if (DesktopSettings::SetKey(Action(rebinding_), sr::KeyCode(k))) SetRebinding(-1);
         return;
     }
 }
@@ -160,10 +157,7 @@ void SettingsListner::OnPress_VSync(bool _val) {
 
 void SettingsListner::OnPress_Page(int _page) {
     if (_page < 0 || size_t(_page) >= pages.size()) return;
-    if (rebinding_ >= 0) {
-        rebinding_ = -1;
-        ShowKeys();
-    }
+    if (rebinding_ >= 0) SetRebinding(-1);
     for (size_t i = 0; i < pages.size(); ++i) {
         if (pages[i]) pages[i]->SetActive(int(i) == _page);
         if (i < tabFrames.size() && tabFrames[i]) tabFrames[i]->SetActive(int(i) == _page);
@@ -188,7 +182,12 @@ void SettingsListner::OnPress_Quality(int _level) {
 void SettingsListner::OnPress_Rebind(int _action) {
     if (_action < 0 || _action >= DesktopSettings::kActionCount) return;
     PlayClick();
-    rebinding_ = _action;
+    SetRebinding(_action);
+}
+
+void SettingsListner::SetRebinding(int action) {
+    rebinding_ = action;
+    if (closeButton) closeButton->SetInteractable(action < 0);
     ShowKeys();
 }
 

@@ -19,6 +19,7 @@
 
 #include "core/ScreenBase.hpp"
 #include "platform/engine/GameObject.hpp"
+#include "platform/ui/Selectable.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
@@ -41,6 +42,9 @@ public:
     // the popup stands beside the medium banner, so it shows one at a time.
     std::vector<sr::Handle<sr::GameObject>> pages;
     std::vector<sr::Handle<sr::GameObject>> tabFrames;
+    // The Close button, held back while a key is being chosen: Escape then
+    // means "keep the old key", not "close the settings".
+    sr::Handle<sr::Selectable> closeButton;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -73,5 +77,6 @@ private:
     void ShowKeys();
     // Each switch's "State" label reads ON or OFF.
     void ShowSwitches();
+    void SetRebinding(int action);
     int rebinding_ = -1;
 };

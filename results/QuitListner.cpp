@@ -77,9 +77,10 @@ void QuitListner::HandleBackKey() {
     // The main menu panel shown, and nothing registered after it but parts of
     // the same menu canvas: popups are roots of their own.
     sr::GameObject* menuRoot = nullptr;
+    // A popup closing this frame (Escape pressed its Close) still counts: it took the key.
     for (const auto& h : gm->activeUiObjects) {
         sr::GameObject* o = h.Get();
-        if (!o || !o->activeInHierarchy() || o->IsDestroying()) continue;
+        if (!o || !o->activeInHierarchy()) continue;
         if (HasClass(*o, "QuitListner")) return;
         if (HasClass(*o, "MainMenuListner")) {
             menuRoot = RootOf(o);

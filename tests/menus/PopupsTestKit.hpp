@@ -84,7 +84,14 @@ protected:
 
     // Taps the object (a popup's path) and checks it was on screen.
     void Tap(const std::string& path) { ASSERT_TRUE(game->Tap(path)) << path << " is not on screen"; }
-    bool Shown(const std::string& path) const { return game->Find(path) != nullptr; }
+    // A popup by its root's name ("Quit"), or one of its parts by path; shown
+    // and not on its way out. Root names only: the menus have buttons named
+    // like the popups they open.
+    sr::GameObject* Popup(const std::string& path) const {
+        sr::GameObject* o = game->FindAny(path);
+        return o && o->activeInHierarchy() && !o->IsDestroying() ? o : nullptr;
+    }
+    bool Shown(const std::string& path) const { return Popup(path) != nullptr; }
     std::string Text(const std::string& path) const { return game->Text(path); }
     // A rewarded video pressed for: waits for the video to play and close.
     void WatchVideo() {

@@ -68,7 +68,7 @@ TEST_F(DailyReward, ClaimingDayFiveThenOneVideoPaysDaySixAndHidesTheVideo) {
     prefs().dailyRewardDay = 5;
     prefs().GoldCoins(0);
     Open();
-    auto* strip = game->Find("DailyReward/Panel/Viewport/Strip");
+    auto* strip = Popup("DailyReward/Panel/Viewport/Strip");
     EXPECT_FLOAT_EQ(strip->transform().localPosition.x, -367.f * 5) << "from day 5 on the strip opens scrolled";
 
     Claim();
@@ -93,7 +93,7 @@ TEST_F(DailyReward, AVideoWatchedAfterThePopupWentStillPaysTheDay) {
     Open();
     ASSERT_TRUE(Shown("DailyReward/Panel/Video"));
     Tap("DailyReward/Panel/Video");
-    sr::Destroy(game->Find(kPopup)); // the scene it stood in went away meanwhile
+    sr::Destroy(Popup(kPopup)); // the scene it stood in went away meanwhile
     WatchVideo();
     EXPECT_EQ(prefs().GoldCoins(), 200);
     EXPECT_EQ(prefs().dailyRewardDay, 3);
@@ -110,7 +110,7 @@ TEST_F(DailyReward, AVehicleDayGivesTheFirstLockedVehicleAndShowsIt) {
     Open();
     ASSERT_TRUE(Shown(Tile(3) + "/Vehicle")) << "the vehicle day shows the car it gives";
     EXPECT_FALSE(Shown(Tile(3) + "/CoinsInstead"));
-    auto* day7 = game->Find(Tile(7) + "/Vehicle/Picture");
+    auto* day7 = Popup(Tile(7) + "/Vehicle/Picture");
     ASSERT_NE(day7, nullptr) << "the second vehicle day shows the next locked car";
     EXPECT_EQ(day7->GetComponent<sr::Image>()->sprite->path, "Sprites/Vehicles/vehicle_3");
 
@@ -118,10 +118,10 @@ TEST_F(DailyReward, AVehicleDayGivesTheFirstLockedVehicleAndShowsIt) {
     EXPECT_EQ(prefs().vehiclesUnlocked, (std::vector<bool>{true, true, true, false, false}));
     EXPECT_EQ(prefs().GoldCoins(), 0) << "a vehicle day pays no coins";
     EXPECT_TRUE(game->LogContains("Dynamic Day car no:1"));
-    auto* unlocked = game->Find("UnlockCarMsg");
+    auto* unlocked = Popup("UnlockCarMsg");
     ASSERT_NE(unlocked, nullptr) << "the vehicle-unlocked dialog opens";
     LetNoticeClose();
-    EXPECT_EQ(game->Find("UnlockCarMsg/Panel/Picture")->GetComponent<sr::Image>()->sprite->path,
+    EXPECT_EQ(Popup("UnlockCarMsg/Panel/Picture")->GetComponent<sr::Image>()->sprite->path,
               "Sprites/Vehicles/vehicle_1");
     Tap("UnlockCarMsg/Panel/Okay");
     game->RunFrames(1);

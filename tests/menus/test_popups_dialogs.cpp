@@ -35,7 +35,7 @@ TEST_F(Dialogs, TheLowCoinsPopupBuysNothingAndLeadsToTheStore) {
     const std::vector<bool> owned = prefs().vehiclesUnlocked;
     gm().Instantiate_LowCoinUnlockCar(3);
     game->RunFrames(2);
-    auto* popup = game->Find("LowCoinVehicleBuy")->GetComponent<LowCoinVehicleBuy>();
+    auto* popup = Popup("LowCoinVehicleBuy")->GetComponent<LowCoinVehicleBuy>();
     EXPECT_EQ(popup->CurVehicle(), 3);
     Tap("LowCoinVehicleBuy/Panel/Unlock");
     game->RunFrames(1);
@@ -73,7 +73,7 @@ TEST_F(Dialogs, PromotionIconsRotateAndOpenOnlyWebLinks) {
     gm().InstantiateUI_Shop();
     game->RunFrames(2);
     const std::string icon = "Store/Panel/MoreGames/Icon";
-    auto sprite = [&] { return game->Find(icon)->GetComponent<sr::Image>()->sprite; };
+    auto sprite = [&] { return Popup(icon)->GetComponent<sr::Image>()->sprite; };
     EXPECT_EQ(sprite(), promos->GameIcon[0]);
     game->RunSeconds(5.1);
     EXPECT_EQ(sprite(), promos->GameIcon[1]);
@@ -82,7 +82,7 @@ TEST_F(Dialogs, PromotionIconsRotateAndOpenOnlyWebLinks) {
     EXPECT_EQ(sr::Application::openedUrls().back(), promos->GameLinks[1]) << "the press opens the game on screen";
 
     // Hidden and shown again: it goes on from the icon it showed.
-    game->Find(icon)->SetActive(false);
+    Popup(icon)->SetActive(false);
     game->RunSeconds(12.0);
     game->FindAny(icon)->SetActive(true);
     game->RunFrames(1);
@@ -106,9 +106,9 @@ TEST_F(Dialogs, PromotionIconsRotateAndOpenOnlyWebLinks) {
 }
 
 TEST_F(Dialogs, EscapeOnTheMainMenuAsksBeforeQuitting) {
+    Boot();
     // Needs the menu scene's main menu panel (the menus module).
     if (!sr::ClassRegistry::Find("MainMenuListner")) GTEST_SKIP() << "no main menu in this build";
-    Boot();
     auto mainMenuShown = [] {
         for (const auto& h : gm().activeUiObjects) {
             sr::GameObject* o = h.Get();

@@ -24,12 +24,12 @@ protected:
         ASSERT_TRUE(Shown("Settings"));
     }
     float SliderValue(const std::string& row) const {
-        return game->Find(std::string(kGeneral) + "/" + row + "/Slider")->GetComponent<sr::Slider>()->value;
+        return Popup(std::string(kGeneral) + "/" + row + "/Slider")->GetComponent<sr::Slider>()->value;
     }
     // A tap at a share of the slider's length, as a finger on the track.
     void TapSlider(const std::string& row, float share) {
         sr::Engine::Get().GetSubsystem<sr::UiSystem>().LayoutNow();
-        auto* area = game->Find(std::string(kGeneral) + "/" + row + "/Slider/Area")->GetComponent<sr::RectTransform>();
+        auto* area = Popup(std::string(kGeneral) + "/" + row + "/Slider/Area")->GetComponent<sr::RectTransform>();
         const sr::Vec4 b = area->WindowBounds();
         game->TapAt(b.x + share * b.z, b.y + 0.5f * b.w);
     }

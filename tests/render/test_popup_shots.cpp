@@ -171,7 +171,9 @@ TEST_F(PopupShots, TheOtherDialogsStandClearOfTheBanners) {
         auto shot = Shot(std::string("dialog_") + c.name);
         ASSERT_NE(shot, nullptr);
         EXPECT_GE(Colours(*shot), 20u);
-        GameObject* panel = GameObject::Find(std::string(c.name) + "/Panel");
+        GameObject* popup = Engine::Get().ActiveScene().FindRoot(c.name); // the menus have buttons of these names
+        ASSERT_NE(popup, nullptr);
+        GameObject* panel = popup->FindChild("Panel");
         ASSERT_NE(panel, nullptr);
         Engine::Get().GetSubsystem<UiSystem>().LayoutNow();
         const Vec4 b = panel->GetComponent<RectTransform>()->WindowBounds();
@@ -181,7 +183,7 @@ TEST_F(PopupShots, TheOtherDialogsStandClearOfTheBanners) {
         if (c.besideMediumBanner) {
             EXPECT_GE(b.x, 300.f * dp - 1.f) << "the panel reaches over the medium rectangle";
         }
-        Destroy(GameObject::Find(c.name));
+        Destroy(popup);
         Frames(1);
     }
 }
