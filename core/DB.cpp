@@ -1,7 +1,6 @@
 #include "core/DB.hpp"
 
 #include "core/GameConfig.hpp"
-#include "menus/DailyRewardListner.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/PlayerPrefsX.hpp"
@@ -89,22 +88,6 @@ void DB::LoadPrefs() {
     ExtendFrom(p.vehiclesUnlocked, start.vehiclesUnlocked);
 }
 
-// The daily reward cycle under keys of its own, beside the record's: the
-// day, the vehicle its first vehicle day shows, and the end of the 24-hour wait
-// (as "YYYY-MM-DD HH:MM:SS"; one that cannot be read makes the reward due).
-void DB::LoadDailyRewardCycle(Prefs_Data& p) {
-    const Prefs_Data fresh;
-    const int day = PlayerPrefs::GetInt(kKeyDailyRewardDay, 0);
-    p.dailyRewardDay = (day >= 0 && day <= 7) ? day : 0;
-    p.dynamicDailyRewardItemNumber1 = PlayerPrefs::GetInt(kKeyDailyRewardVehicle, -1);
-    const std::string next = PlayerPrefs::GetString(kKeyNextDailyRewardTime);
-    if (next.empty() || !sr::LocalDateTime::Parse(next, p.nextDailyRewardTime)) {
-        if (!next.empty()) sr::Log::Info(std::string(kKeyNextDailyRewardTime) + " \"" + next + "\" cannot be read; the daily reward is due");
-        p.nextDailyRewardTime = fresh.nextDailyRewardTime;
-    }
-    DailyRewardListner::ClampNextRewardTime(p);
-}
-
 void DB::SavePrefs() {
     const Prefs_Data& p = *prefs;
     PlayerPrefsX::SetBool("gameAudio", p.gameAudio);
@@ -137,29 +120,16 @@ void DB::SavePrefs() {
     PlayerPrefsX::SetBoolArray("vehiclesUnlocked", p.vehiclesUnlocked);
 }
 
-void DB::SaveDailyRewardCycle(const Prefs_Data& p) {
-    PlayerPrefs::SetInt(kKeyDailyRewardDay, p.dailyRewardDay);
-    PlayerPrefs::SetInt(kKeyDailyRewardVehicle, p.dynamicDailyRewardItemNumber1);
-    PlayerPrefs::SetString(kKeyNextDailyRewardTime, p.nextDailyRewardTime.ToString());
-}
-
 void DB::Awake() {
-    if (!PlayerPrefsX::GetBool("firstRun", true)) {
-        LoadPrefs();
-        LoadDailyRewardCycle(*prefs);
-    }
+    if (!PlayerPrefsX::GetBool("firstRun", true)) LoadPrefs();
 }
 
 void DB::OnApplicationPause(bool paused) {
     sr::Log::Info(std::string("Application pause status: ") + (paused ? "True" : "False"));
     SavePrefs();
-    SaveDailyRewardCycle(*prefs);
 }
 
-void DB::OnApplicationQuit() {
-    SavePrefs();
-    SaveDailyRewardCycle(*prefs);
-}
+void DB::OnApplicationQuit() { SavePrefs(); }
 
 int UserPrefs::Get_CurrentLevel() {
     if (PlayerPrefs::HasKey("currentLevel")) return PlayerPrefs::GetInt("currentLevel");

@@ -1,9 +1,8 @@
 // DB: owns the progress record and moves it to and from the preference store.
 // On creation it loads the record unless this is the first run; it saves the
 // whole record when the application pauses, resumes or quits, and at no other
-// time (the daily reward cycle rides along under keys of its own). The stored
-// keys, their order and their encodings are the save format: changing them
-// breaks every player's save.
+// time. The stored keys, their order and their encodings are the save format:
+// changing them breaks every player's save.
 #pragma once
 
 #include <memory>
@@ -30,14 +29,6 @@ public:
     // The start-up record: the first level of each mode and vehicle 0 open, no
     // stars; array lengths from the game's settings.
     static void FillStartRecord(Prefs_Data& p);
-
-    // The daily reward cycle's own keys, saved and loaded beside the record's
-    // (with them on pause, resume and quit; not part of SavePrefs' format).
-    static constexpr const char* kKeyDailyRewardDay = "DailyRewardDay";
-    static constexpr const char* kKeyDailyRewardVehicle = "DynamicDailyRewardItemNumber1";
-    static constexpr const char* kKeyNextDailyRewardTime = "NextDailyRewardTime";
-    static void LoadDailyRewardCycle(Prefs_Data& p);
-    static void SaveDailyRewardCycle(const Prefs_Data& p);
 
     static void Describe(sr::ClassBuilder<DB>& c);
 

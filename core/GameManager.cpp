@@ -6,6 +6,7 @@
 #include "core/GameConfig.hpp"
 #include "core/SoundsManager.hpp"
 #include "core/Toolbox.hpp"
+#include "menus/DailyRewardListner.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Prefabs.hpp"
@@ -38,7 +39,9 @@ void GameManager::Start() {
         AdsManagerWrapper::Instance().Initialize();
         Invoke("delay2", 15.f);
     }
-    // The player's own display, quality and key choices, over the defaults.
+    // What the player keeps under keys of its own beside the record: the
+    // daily reward cycle, and the display, quality and key choices.
+    if (!Toolbox::DB()->Prefs().firstRun) DailyRewardListner::LoadCycle(Toolbox::DB()->Prefs());
     DesktopSettings::ApplyStored();
 }
 

@@ -9,6 +9,7 @@
 #include "core/Toolbox.hpp"
 #include "menus/DailyRewardBtnListner.hpp"
 #include "platform/engine/Log.hpp"
+#include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/Reflect.hpp"
 #include "services/AdsManagerWrapper.hpp"
 
@@ -129,7 +130,29 @@ void DailyRewardListner::ClampNextRewardTime(Prefs_Data& p) {
         sr::Log::Info("QX >> DailyReward: the next reward was set for " + p.nextDailyRewardTime.ToString() +
                       ", more than a day ahead; it is due now");
         p.nextDailyRewardTime = Prefs_Data().nextDailyRewardTime;
+        SaveCycle(p);
     }
+}
+
+void DailyRewardListner::LoadCycle(Prefs_Data& p) {
+    const Prefs_Data fresh;
+    const int day = sr::PlayerPrefs::GetInt(kKeyDailyRewardDay, 0);
+    p.dailyRewardDay = (day >= 0 && day <= kLastDay) ? day : 0;
+    p.dynamicDailyRewardItemNumber1 = sr::PlayerPrefs::GetInt(kKeyDailyRewardVehicle, -1);
+    const std::string next = sr::PlayerPrefs::GetString(kKeyNextDailyRewardTime);
+    if (next.empty() || !sr::LocalDateTime::Parse(next, p.nextDailyRewardTime)) {
+        if (!next.empty()) {
+            sr::Log::Info(std::string(kKeyNextDailyRewardTime) + " \"" + next + "\" cannot be read; the daily reward is due");
+        }
+        p.nextDailyRewardTime = fresh.nextDailyRewardTime;
+    }
+    ClampNextRewardTime(p);
+}
+
+void DailyRewardListner::SaveCycle(const Prefs_Data& p) {
+    sr::PlayerPrefs::SetInt(kKeyDailyRewardDay, p.dailyRewardDay);
+    sr::PlayerPrefs::SetInt(kKeyDailyRewardVehicle, p.dynamicDailyRewardItemNumber1);
+    sr::PlayerPrefs::SetString(kKeyNextDailyRewardTime, p.nextDailyRewardTime.ToString());
 }
 
 int DailyRewardListner::CollectOnRecord(Prefs_Data& p, const Cycle& cycle) {
@@ -137,6 +160,7 @@ int DailyRewardListner::CollectOnRecord(Prefs_Data& p, const Cycle& cycle) {
     const int given = PayDay(p, p.dailyRewardDay, cycle);
     ChooseVehicles(p, cycle);
     NextDay(p);
+    SaveCycle(p);
     return given;
 }
 
@@ -190,6 +214,7 @@ void DailyRewardListner::OnPress_Claim() {
         s->PlaySound(s->CheckPoint);
     }
     RestartWait(Record());
+    SaveCycle(Record());
     if (GameManager* gm = Toolbox::GameManager()) gm->ScheduleDailyRewardNotification();
     Show(claimBtn, false);
     Show(closeBtn, true);
@@ -234,6 +259,7 @@ void DailyRewardListner::RewardPlayerHandling() {
     const int given = PayDay(p, p.dailyRewardDay, CurrentCycle());
     HandleDynamicRewardItems();
     IncrementDailyRewardDay();
+    SaveCycle(p);
     UpdateButtons();
     UpdateTxts();
     AnnounceReward(given);
@@ -291,6 +317,7 @@ void DailyRewardListner::HandleDynamicRewardItems() {
         int candidate = -1;
         if (d < dynamicRewardDay1) {
             p.dynamicDailyRewardItemNumber1 = first;
+            SaveCycle(p);
             if (!setPicture(dynamicRewardImg1, first)) return;
             candidate = second;
         } else {
@@ -354,8 +381,17 @@ void DailyRewardListner::UpdateButtons() {
     }
 }
 
-void DailyRewardListner::IncrementDailyRewardDay() { NextDay(Record()); }
+void DailyRewardListner::IncrementDailyRewardDay() {
+    NextDay(Record());
+    SaveCycle(Record());
+}
 
-void DailyRewardListner::UpdateNextDayRewardTime() { RestartWait(Record()); }
+void DailyRewardListner::UpdateNextDayRewardTime() {
+    RestartWait(Record());
+    SaveCycle(Record());
+}
 
-void DailyRewardListner::RewardPlayer(int _day) { PayDay(Record(), _day, CurrentCycle()); }
+void DailyRewardListner::RewardPlayer(int _day) {
+    PayDay(Record(), _day, CurrentCycle());
+    SaveCycle(Record());
+}

@@ -4,8 +4,13 @@
 // once a day; two days chosen in the prefab (dynamicRewardDay1/2) give the first
 // vehicle still locked in the garage instead. Claim collects the day that is
 // due; while the next day is not due yet a rewarded video collects it early.
-// Every collection restarts the 24-hour wait (Prefs_Data::nextDailyRewardTime,
-// kept across runs by DB) measured on the application clock.
+// Every collection restarts the 24-hour wait (Prefs_Data::nextDailyRewardTime)
+// measured on the application clock.
+//
+// The cycle (day, the vehicle of the first vehicle day, the end of the wait)
+// is kept across runs under keys of its own beside the progress record's,
+// written whenever it changes and read back at start-up (LoadCycle, from the
+// flow manager's start).
 //
 // A collection works on the progress record first (CollectOnRecord) and then
 // redraws the popup, so a video reward that lands after the popup closed still
@@ -91,6 +96,14 @@ public:
     static bool IsDue(const sr::LocalDateTime& next, const sr::LocalDateTime& now);
     // A wait ending more than 24 hours from now becomes due now.
     static void ClampNextRewardTime(Prefs_Data& p);
+
+    static constexpr const char* kKeyDailyRewardDay = "DailyRewardDay";
+    static constexpr const char* kKeyDailyRewardVehicle = "DynamicDailyRewardItemNumber1";
+    static constexpr const char* kKeyNextDailyRewardTime = "NextDailyRewardTime";
+    // Reads the stored cycle into the record (a wait that cannot be read, or
+    // ends more than a day ahead, makes the reward due); SaveCycle writes it.
+    static void LoadCycle(Prefs_Data& p);
+    static void SaveCycle(const Prefs_Data& p);
 
     void Reflect(sr::Reflector& r) override;
     static void Describe(sr::ClassBuilder<DailyRewardListner>& c);

@@ -36,7 +36,7 @@ void QuitListner::OnDisable() {
 void QuitListner::OnPress_Yes() {
     PlayClick();
     Analytics::LogEvent("QuitPress_Yes");
-    if (DB* db = Toolbox::DB()) db->OnApplicationQuit(); // the record and its companions, now
+    if (DB* db = Toolbox::DB()) db->SavePrefs();
     sr::PlayerPrefs::Save();
     sr::Application::Quit();
 }

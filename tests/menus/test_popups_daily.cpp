@@ -190,7 +190,7 @@ TEST_F(DailyReward, AWaitThatCannotBeTrustedMakesTheRewardDue) {
     Claim();
     EXPECT_EQ(prefs().GoldCoins(), 50 + 120);
 
-    sr::PlayerPrefs::SetString(DB::kKeyNextDailyRewardTime, "next tuesday");
+    sr::PlayerPrefs::SetString(DailyRewardListner::kKeyNextDailyRewardTime, "next tuesday");
     sr::PlayerPrefs::Save();
     game->Kill(); // no quit save: the store keeps the unreadable time
     ToMenu();

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the popups' sprites (buttons, panels, tiles, icons, vehicle and
-promotion pictures) as PNG files under resources/Sprites. Shapes are signed
+"""Draws the popups' and dialogs' sprites (buttons, panels, tiles, icons, vehicle and
+promotion pictures) as PNG files under resources/Sprites (Popups/, Vehicles/, Promo/). Shapes are signed
 distance fields with one pixel of anti-aliasing; nothing but the standard
 library. Run again after changing a shape; the PNGs are committed."""
 import math
@@ -213,15 +213,15 @@ def promo(name, s, bg, fg):
 
 
 if __name__ == "__main__":
-    button("UI/button.png", 360, 120, 40)
-    button("UI/button_square.png", 128, 128, 32)
-    panel("UI/panel.png", 640, 360, 44)
-    panel("UI/tile.png", 347, 480, 36)
-    coin("UI/coin.png", 96)
-    tick("UI/tick.png", 96)
-    lock("UI/lock.png", 96)
-    play("UI/video.png", 96)
-    gear("UI/gear.png", 96)
+    button("Popups/button.png", 360, 120, 40)
+    button("Popups/button_square.png", 128, 128, 32)
+    panel("Popups/panel.png", 640, 360, 44)
+    panel("Popups/tile.png", 347, 480, 36)
+    coin("Popups/coin.png", 96)
+    tick("Popups/tick.png", 96)
+    lock("Popups/lock.png", 96)
+    play("Popups/video.png", 96)
+    gear("Popups/gear.png", 96)
     cars = [((215, 38, 46, 255), (255, 255, 255, 255)), ((43, 43, 47, 255), (242, 183, 5, 255)),
             ((30, 63, 143, 255), (255, 255, 255, 255)), ((34, 34, 38, 255), (215, 217, 222, 255)),
             ((241, 241, 244, 255), (215, 38, 46, 255))]
