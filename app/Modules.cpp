@@ -3,9 +3,9 @@
 #include "core/CoreModule.hpp"
 #include "gameplay/GameplayModule.hpp"
 #include "gameplay/HudModule.hpp"
-#include "menus/PopupsModule.hpp"
 #include "results/ResultsModule.hpp"
 #include "services/ServicesModule.hpp"
+#include "menus/PopupsModule.hpp"
 #include "platform/audio/AudioModule.hpp"
 #include "platform/physics/PhysicsModule.hpp"
 #include "platform/render/RenderModule.hpp"
@@ -32,10 +32,10 @@ void RegisterGameModules() {
     // The game, after the platform it stands on.
     RegisterCoreModule();
     RegisterServicesModule();
+    RegisterPopupsModule(); // the popups and dialogs over every screen
     RegisterResultsModule();
     RegisterGameplayModule();
     RegisterHudModule();
-    RegisterPopupsModule();
 }
 
 } // namespace sr
