@@ -15,6 +15,7 @@
 #include "core/GameManager.hpp"
 #include "core/Toolbox.hpp"
 #include "gameplay/AutoplayLaunch.hpp"
+#include "menus/SettingsListner.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/GameObject.hpp"
@@ -143,6 +144,13 @@ TEST_F(PopupShots, TheSettingsPopupIsDrawnWithItsSwitches) {
     ASSERT_NE(shot, nullptr);
     EXPECT_GE(Colours(*shot), 30u);
     EXPECT_TRUE(Greenish(ColourAt(*shot, "Settings/Panel/General/Music/Switch/On"))) << "music is on: its switch is green";
+
+    // The controls page, with the keys' names.
+    Engine::Get().ActiveScene().FindRoot("Settings")->GetComponent<SettingsListner>()->OnPress_Page(1);
+    Frames(3);
+    auto keys = Shot("settings_controls");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_GE(Colours(*keys), 30u);
 }
 
 TEST_F(PopupShots, TheOtherDialogsStandClearOfTheBanners) {
