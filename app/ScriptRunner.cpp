@@ -164,21 +164,10 @@ void ScriptRunner::Tick(double now) {
 
 bool ScriptRunner::TapPoint(const std::string& path, Vec2& point) {
     GameObject* o = GameObject::Find(path);
-    auto* rect = o ? o->GetComponent<RectTransform>() : nullptr;
-    if (!rect || !o->activeInHierarchy()) return false;
-    if (Engine* e = Engine::Current()) e->GetSubsystem<UiSystem>().LayoutNow();
-    const Vec4 b = rect->WindowBounds();
-    if (b.z <= 0.f || b.w <= 0.f) return false;
-    point = rect->WindowCenter();
-    return true;
+    return o && UiSystem::TapPoint(*o, point);
 }
 
-void ScriptRunner::TapAt(Vec2 point) {
-    // A finger of its own, down and up in one frame: the UI's next pointer pass
-    // sees a press and a release on whatever is topmost there.
-    Input::PointerDown(kTapFinger, point);
-    Input::PointerUp(kTapFinger, point);
-}
+void ScriptRunner::TapAt(Vec2 point) { UiSystem::Tap(point, kTapFinger); }
 
 bool ScriptRunner::Run(const Action& a) {
     const std::string& v = a.verb;

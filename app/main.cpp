@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         {"mode", "game mode index for --autoplay"},
         {"level", "level index for --autoplay"},
         {"vehicle", "vehicle index for --autoplay"},
+        {"levels", "levels --autoplay plays in a row, each by Next (1)"},
     };
     std::map<std::string, std::string> values;
     for (auto& [name, help] : named) cli.add_option("--" + name, values[name], help);

@@ -1,6 +1,7 @@
 #include "core/CoreModule.hpp"
 
 #include "core/CoinsText.hpp"
+#include "core/CommonMethods.hpp"
 #include "core/DB.hpp"
 #include "core/GameConfig.hpp"
 #include "core/GameManager.hpp"
@@ -16,6 +17,8 @@ void RegisterCoreModule() {
     sr::RegisterClass<GameManager>();
     sr::RegisterClass<SoundsManager>();
     sr::RegisterClass<CoinsText>();
+    sr::RegisterClass<LeanMethods>();
+    sr::RegisterClass<CommonMethods>();
     sr::RegisterClass<Loading>();
     sr::RegisterClass<LoadingListner>();
     sr::RegisterClass<loadingscreen>();

@@ -1,6 +1,7 @@
 #include "core/DB.hpp"
 
 #include "core/GameConfig.hpp"
+#include "core/VehicleTrial.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/PlayerPrefsX.hpp"
@@ -122,6 +123,9 @@ void DB::SavePrefs() {
 
 void DB::Awake() {
     if (!PlayerPrefsX::GetBool("firstRun", true)) LoadPrefs();
+    // A run that ended while a vehicle was lent gives it back now, as the next
+    // result screen would have.
+    if (VehicleTrial::EndAll(*prefs) > 0) sr::Log::Info("a vehicle trial left from the last run has ended");
 }
 
 void DB::OnApplicationPause(bool paused) {

@@ -14,10 +14,11 @@
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Backend.hpp"
 #include "platform/engine/Log.hpp"
-#include "platform/engine/PointerTarget.hpp"
+#include "platform/engine/Input.hpp"
 #include "platform/engine/Scene.hpp"
 #include "platform/engine/Time.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "platform/vehicle/Autopilot.hpp"
 #include "platform/vehicle/CarController.hpp"
 #include "platform/vehicle/DrivingLine.hpp"
@@ -39,9 +40,13 @@ constexpr double kNoRecordTimeLimit = 240.0;
 // level; a failure shows its screen for a moment.
 constexpr double kAfterFinish = 7.0;
 constexpr double kAfterFailure = 2.0;
+// How long a chained run waits for the level complete screen's Next.
+constexpr double kNoNextPatience = 30.0;
 constexpr int kPressCooldownFrames = 10;
 // A tap on a driving button lasts a few frames, as a finger's does.
 constexpr int kTapFrames = 6;
+// The autoplay's own finger (the mouse is -1, real fingers count from 0).
+constexpr int kFinger = 80;
 
 const char* ModeName(int mode) {
     return mode == 0 ? Constants::gameModeName_Mode1 : mode == 1 ? Constants::gameModeName_Mode2 : Constants::gameModeName_Mode3;
@@ -62,47 +67,36 @@ AutoplayDirector::AutoplayDirector() {
             for (int level = 0; level < 3; ++level) runs_.push_back({mode, level});
         }
     } else {
-        runs_.push_back({-1, -1}); // the command line's (or the stored) choice
+        // The command line's (or the stored) choice, then the levels Next leads to.
+        runs_.assign(size_t(AutoplayChain::LevelsToPlay()), Run{-1, -1});
     }
-    sr::Log::Info(demo_ ? "Autoplay | demo of nine levels" : "Autoplay | playing the chosen level");
+    sr::Log::Info(demo_ ? "Autoplay | demo of nine levels"
+                        : runs_.size() == 1 ? "Autoplay | playing the chosen level"
+                                            : "Autoplay | playing " + std::to_string(runs_.size()) + " levels in a row");
 }
 
 double AutoplayDirector::Now() const { return sr::Time::timeAsDouble(); }
 
-bool AutoplayDirector::Press(sr::GameObject& object) {
-    bool pressed = false;
-    for (const auto& c : object.components()) {
-        if (auto* target = dynamic_cast<sr::PointerTarget*>(c.get())) {
-            target->OnPointerDown();
-            target->OnPointerUp();
-            target->OnPointerClick();
-            pressed = true;
-        }
-    }
-    return pressed;
-}
-
 bool AutoplayDirector::Press(const std::string& path) {
     sr::GameObject* o = sr::GameObject::Find(path);
-    return o && Press(*o);
+    return o && sr::UiSystem::Tap(*o, kFinger);
 }
 
 bool AutoplayDirector::Touch(const std::string& path, bool down) {
-    sr::GameObject* o = sr::GameObject::Find(path);
-    if (!o) return false;
-    bool touched = false;
-    for (const auto& c : o->components()) {
-        if (auto* target = dynamic_cast<sr::PointerTarget*>(c.get())) {
-            if (down) {
-                target->OnPointerDown();
-            } else {
-                target->OnPointerUp();
-                target->OnPointerClick();
-            }
-            touched = true;
+    if (!down) {
+        // The finger lifts where it went down, whatever is there now.
+        for (const sr::Pointer& p : sr::Input::pointers()) {
+            if (p.id != kFinger || !p.pressed) continue;
+            sr::Input::PointerUp(kFinger, p.position);
+            return true;
         }
+        return false;
     }
-    return touched;
+    sr::Vec2 point{0.f};
+    sr::GameObject* o = sr::GameObject::Find(path);
+    if (!o || !sr::UiSystem::TapPoint(*o, point)) return false;
+    sr::Input::PointerDown(kFinger, point);
+    return true;
 }
 
 // ---------------------------------------------------------------- the run
@@ -117,6 +111,10 @@ void AutoplayDirector::BeginRun() {
         savedLevel3_ = p.lastSelectedLevel_Mode3;
         savedVehicle_ = p.lastSelectedVehicle;
         savedCoins_ = p.goldCoins;
+        for (int m = 0; m < 3; ++m) {
+            savedUnlocked_[m] = *p.UnlockedOfMode(m);
+            savedStars_[m] = *p.StarsOfMode(m);
+        }
         // The command line's vehicle (and, without the demo, its level) count
         // for every run.
         AutoplayLaunch::ApplyLaunchChoice();
@@ -173,6 +171,7 @@ void AutoplayDirector::BeginLevel() {
 void AutoplayDirector::StepPanel() {
     GameplayController* gc = Toolbox::GameplayController();
     if (!gc) return;
+    if (runs_[current_].mode < 0) BeginRun(); // a level reached by Next
     const int stamp = sr::Engine::Get().loadedSceneCount();
     if (!Constants::isCarPanelActive && (!gc->CarsPanel || !gc->CarsPanel->activeInHierarchy())) {
         BeginLevel(); // the level itself is here
@@ -185,9 +184,18 @@ void AutoplayDirector::StepPanel() {
         panelPressed_ = false;
         return;
     }
-    if (panelPressed_) return; // the reload is due
+    // Once pressed, the reload is due; a tap that something over the button
+    // took (a notice, an ad) is tried again a moment later.
+    if (pressCooldown_ > 0) {
+        --pressCooldown_;
+        return;
+    }
+    if (panelPressed_ && !Constants::isCarPanelActive) return;
+    pressCooldown_ = kPressCooldownFrames;
+    if (!Press(kNoThanksButton) && !panelPressed_) {
+        sr::Log::Warning(std::string("Autoplay | nothing to press at ") + kNoThanksButton);
+    }
     panelPressed_ = true;
-    if (!Press(kNoThanksButton)) sr::Log::Warning(std::string("Autoplay | nothing to press at ") + kNoThanksButton);
 }
 
 void AutoplayDirector::StepLevel() {
@@ -238,6 +246,7 @@ void AutoplayDirector::StepLevel() {
         return;
     }
     case Phase::Ending: {
+        if (!demo_ && !results_.empty() && results_.back().finished) return StepChain();
         const double wait = results_.empty() || results_.back().finished ? kAfterFinish : kAfterFailure;
         if (Now() - phaseStart_ >= wait) NextRun();
         return;
@@ -293,6 +302,31 @@ void AutoplayDirector::EndDrive(bool built, bool finished) {
     phaseStart_ = Now();
 }
 
+void AutoplayDirector::StepChain() {
+    if (current_ + 1 >= runs_.size()) {
+        // The last level: the run ends on the level complete screen.
+        chain_.CloseRateDialog();
+        if (Now() - phaseStart_ >= kAfterFinish) NextRun();
+        return;
+    }
+    if (!chain_.TapOnToNextLevel()) {
+        if (Now() - phaseStart_ < kNoNextPatience) return;
+        sr::Log::Warning("Autoplay | no level complete screen to go on from; opening the next level");
+        chain_.Reset();
+        ++current_;
+        BeginRun();
+        Toolbox::DB()->Prefs().Change_LastSelectedLevelOfCurrentGameMode(1);
+        runs_[current_].level = Toolbox::DB()->Prefs().Get_LastSelectedLevelOfCurrentGameMode();
+        OpenGameplay();
+        return;
+    }
+    // Next reloads the scene on the vehicle panel, with the next level chosen
+    // (the run takes it from the record there).
+    ++current_;
+    phase_ = Phase::Panel;
+    sceneStamp_ = -1;
+}
+
 void AutoplayDirector::NextRun() {
     ++current_;
     if (current_ < runs_.size()) {
@@ -313,6 +347,10 @@ void AutoplayDirector::NextRun() {
         p.lastSelectedLevel_Mode2 = savedLevel2_;
         p.lastSelectedLevel_Mode3 = savedLevel3_;
         p.lastSelectedVehicle = savedVehicle_;
+        for (int m = 0; m < 3; ++m) {
+            *p.UnlockedOfMode(m) = savedUnlocked_[m];
+            *p.StarsOfMode(m) = savedStars_[m];
+        }
         p.GoldCoins(savedCoins_); // what the demo picked up is not the player's
     }
     if (sr::Application::isHeadless()) sr::Application::Quit();

@@ -5,7 +5,11 @@
 // start animation and the countdown, presses the tutorial's buttons, and gives
 // the car to the autopilot, which drives with the same five inputs a player's
 // buttons give.
-// Buttons are pressed by path through the same pointer calls test scripts use.
+// Buttons are pressed as a finger presses them: a tap at the centre of the
+// button's screen rect, through the UI's hit test, so a dialog's shade over a
+// button takes the tap as it would a player's.
+// With `--levels N` the chosen level and the N-1 after it are played in a row,
+// each reached by Next on the level complete screen (AutoplayChain).
 // One log line per level:
 //   "Autoplay | mode 0 level 2 (ZA_VEVIZE_21): finished in 71.3 s, time left 48 s, lives left 2, coins 90"
 // At the end a headless run quits; the demo first puts the player's own choice
@@ -18,9 +22,11 @@
 // courses (tools/drive_course).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "gameplay/AutoplayChain.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Handle.hpp"
 
@@ -49,11 +55,12 @@ public:
     const std::vector<Result>& results() const { return results_; }
     bool done() const { return phase_ == Phase::Done; }
 
-    // Presses the UI object at `path` as a finger would (down, up, click).
-    // False when nothing pressable is there.
+    // Taps the UI object at `path` as a finger would (down and up at the
+    // centre of its screen rect; the hit test decides what it presses). False
+    // when the object is not on screen.
     static bool Press(const std::string& path);
-    static bool Press(sr::GameObject& object);
-    // Puts a finger down on (or lifts it from) the UI object at `path`.
+    // Puts the autoplay's finger down on (or lifts it from) the UI object at
+    // `path`.
     static bool Touch(const std::string& path, bool down);
 
 private:
@@ -71,6 +78,8 @@ private:
     void StartAutopilot();
     void EndDrive(bool built, bool finished);
     void NextRun();
+    // `--levels N`: Next on the level complete screen leads to the next run.
+    void StepChain();
     double Now() const;
 
     std::vector<Run> runs_;
@@ -87,7 +96,12 @@ private:
     int pressCooldown_ = 0;    // frames before the next tutorial press
     int tapFrames_ = 0;        // frames the left button is still held
     sr::Handle<sr::Autopilot> autopilot_;
+    AutoplayChain chain_;
     // The player's own choice and coins, put back after the demo.
     bool savedChoice_ = false;
     int savedMode_ = 0, savedLevel1_ = 0, savedLevel2_ = 0, savedLevel3_ = 0, savedVehicle_ = 0, savedCoins_ = 0;
+    // The demo's result screens unlock levels and store stars: the player's own
+    // progress goes back too.
+    std::vector<bool> savedUnlocked_[3];
+    std::vector<int32_t> savedStars_[3];
 };

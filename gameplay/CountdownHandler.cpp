@@ -46,6 +46,15 @@ void CountdownHandler::Reflect(sr::Reflector& r) {
 
 void CountdownHandler::Start() {
     if (Constants::isCarPanelActive) return;
+    if (HUDListner::skipped) {
+        // The player skipped the start: the skip gave the controls, and the
+        // countdown does not take them back for three seconds. The hand-over
+        // runs at once, with its flash and GO sound, and no figure shows.
+        CountdownFinishHandling();
+        ShowShot(-1);
+        sr::Destroy(&gameObject());
+        return;
+    }
     if (HUDListner* hud = Toolbox::HUDListner()) {
         hud->Set_CarControls(false);
         // The start show is over once the countdown runs: nothing left to skip.

@@ -14,6 +14,10 @@
 // the tutorial's end, or its lack of steps, starts the level's clock. The
 // HUD's skip-start button goes when the countdown starts.
 //
+// After a skip of the start show (HUDListner::skipped) the countdown shows no
+// figure: its first showing hands over at once and the object goes, so the
+// controls the skip gave stay with the player.
+//
 // Nothing happens while the vehicle panel is due (Constants::isCarPanelActive).
 // Runs on scaled time: a pause freezes it.
 // Not for: the level's own clock (HUDListner).

@@ -76,6 +76,7 @@ void GameplayController::Describe(sr::ClassBuilder<GameplayController>& c) {
     c.Op("SpawnVehicle", &GameplayController::SpawnVehicle);
     c.Op("LevelCompleteHandling", &GameplayController::LevelCompleteHandling);
     c.Op("ShowAd", &GameplayController::ShowAd);
+    c.Op("HoldCarAtFinish", &GameplayController::HoldCarAtFinish);
     c.Op("levelCompleteDelay", &GameplayController::levelCompleteDelay);
     c.Op("LevelFailHandling", &GameplayController::LevelFailHandling);
     c.Op("RevivePlayer", &GameplayController::RevivePlayer);
@@ -196,6 +197,12 @@ void GameplayController::LevelCompleteHandling() {
     levelComplete = true;
     Play(&SoundsManager::goodJobVocal);
     HUD_Status(false);
+    OffEffect(); // a coin's pop-up never sits over the finish banner
+    // Past the line the car brakes to a stop, in the finish shot, instead of
+    // coasting on at full speed off the end of the course; a second later the
+    // handbrake holds it (the brake alone would back it up once stopped).
+    if (HUDListner* hud = Hud()) hud->OnPress_Brake();
+    Invoke("HoldCarAtFinish", kFinishBrakeSeconds);
     if (sr::CarController* car = SpawnedCar()) car->SetEngineSound(false);
     Play(&SoundsManager::levelComplete);
 
@@ -215,6 +222,13 @@ void GameplayController::LevelCompleteHandling() {
     Invoke("ShowAd", 4.f);
 }
 
+void GameplayController::HoldCarAtFinish() {
+    if (HUDListner* hud = Hud()) {
+        hud->OnRelease_Brake();
+        hud->OnPress_Handbrake();
+    }
+}
+
 void GameplayController::ShowAd() {
     AdsManagerWrapper::Instance().ShowInterstitial();
     Invoke("levelCompleteDelay", 2.f);
@@ -226,7 +240,12 @@ void GameplayController::levelCompleteDelay() {
         hud->OnPress_Handbrake();
     }
     Show(levelEndCamera, false);
-    Toolbox::GameManager()->InstantiateUI_LevelComplete();
+    // The rate dialog stands in front of the level complete screen (its close
+    // opens it) after levels 5, 10, 15 ... while the game is not rated.
+    const Prefs_Data& p = Toolbox::DB()->Prefs();
+    const int number = p.Get_LastSelectedLevelOfCurrentGameMode() + 1;
+    if (!p.appRated && number >= 5 && number % 5 == 0) Toolbox::GameManager()->InstantiateUI_RateUs();
+    else Toolbox::GameManager()->InstantiateUI_LevelComplete();
 }
 
 // ---------------------------------------------------------------- losses
@@ -347,7 +366,9 @@ void GameplayController::ShowCoinEffect() {
 void GameplayController::OffEffect() { Show(coinsEffect, false); }
 
 void GameplayController::LevelStartWithTimer_Handling() {
-    if (HUDListner* hud = Hud()) {
+    // After a skip the car is the player's already: the countdown only hands
+    // over (CountdownHandler), so the inputs stay as the player holds them.
+    if (HUDListner* hud = Hud(); hud && !HUDListner::skipped) {
         hud->OnRelease_Gas();
         hud->OnPress_Handbrake();
     }
@@ -374,7 +395,11 @@ void GameplayController::SetEnvironmentSkybox() {
 
 void GameplayController::OnPress_Car(int index) {
     _number = index;
-    Toolbox::GameManager()->Instantiate_Waiting(Constants::WaitingTxt1, Constants::WaitingHead);
+    // Nothing is given yet: the notice says the video is on its way. The panel
+    // never depends on the video: the notice closes on the real clock and the
+    // panel's buttons are there again whether the video plays, fails or is
+    // closed early.
+    Toolbox::GameManager()->Instantiate_Waiting(Constants::WaitingTxt, Constants::WaitingHead);
     // The choice is the player's once the video paid, even if this scene has
     // gone by then; the scene change itself needs the controller.
     sr::Handle<GameplayController> self(this);

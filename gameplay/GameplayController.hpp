@@ -2,7 +2,8 @@
 // registers itself in Toolbox, creates the player's vehicle where the level's
 // set-up says (LevelHandler), holds the drive's state (lives, last checkpoint,
 // complete and fail flags) and runs the three ends of a drive:
-//   finish   "UI/YouWon", 4 s later an interstitial, 2 s later "UI/LevelComplete"
+//   finish   "UI/YouWon", 4 s later an interstitial, 2 s later "UI/LevelComplete";
+//            the car brakes to a stop past the line, the finish shot filming it
 //   loss     with a checkpoint and a life: one life, the look-at camera, and
 //            2 s later a respawn at the checkpoint with a 2 s hold
 //   failure  otherwise: "UI/Revive" with time left, "UI/OutOfTime" without
@@ -130,6 +131,9 @@ public:
 private:
     // The end of RevivePlayer's 2 s hold: the car drives again.
     void ReviveHoldOver();
+    // The finish's brake gives way to the handbrake once the car has stopped.
+    static constexpr float kFinishBrakeSeconds = 1.f;
+    void HoldCarAtFinish();
     // Puts the vehicle on the last checkpoint, or on the level's fallback point.
     void PlaceVehicleForRespawn();
     void SetSky(int index);

@@ -116,6 +116,7 @@ void HUDListner::Reflect(sr::Reflector& r) {
 
 void HUDListner::Awake() {
     Toolbox::Set_HUD(this);
+    skipped = false; // a skip belongs to the scene it was pressed in
     Set_CarControls(false);
     Invoke("Temp", 3.f);
     // The tuning panel's component, when the HUD object carries one.

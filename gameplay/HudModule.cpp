@@ -1,5 +1,6 @@
 #include "gameplay/HudModule.hpp"
 
+#include "gameplay/BriefShow.hpp"
 #include "gameplay/CameraLookAtPlayer.hpp"
 #include "gameplay/CountdownHandler.hpp"
 #include "gameplay/CountdownShot.hpp"
@@ -29,4 +30,5 @@ void RegisterHudModule() {
     sr::RegisterClass<CountdownShot>();
     sr::RegisterClass<CutSceneManager>();
     sr::RegisterClass<TimedOverlay>();
+    sr::RegisterClass<BriefShow>();
 }

@@ -16,6 +16,11 @@ void WaitingListener::UpdateTxt(const std::string& _str, const std::string& _hea
     if (HeaderTxt) HeaderTxt->SetText(_heading);
 }
 
-void WaitingListener::Start() { Invoke("Revome", 2.f); }
+void WaitingListener::Start() { StartCoroutine(CR_Remove()); }
+
+sr::Routine WaitingListener::CR_Remove() {
+    co_await sr::WaitForSecondsRealtime{kShowSeconds};
+    Revome();
+}
 
 void WaitingListener::Revome() { CloseScreen(); }

@@ -4,9 +4,10 @@
     tools/add_vehicle_parts.py [resource folder]      (default: resources/)
 
 Every vehicle gets its VehicleTriggerHandler (the trigger zones' effects, the
-speed read-out, the nitrous flames and the brake light) with the objects it
-names: its body "Model", its flames "NosFlames", and "SpeedText", added above
-the car. Vehicle 0 also gets "FlipModels", the substitute models the flip and
+nitrous flames and the brake light) with the objects it names: its body
+"Model" and its flames "NosFlames". No speed read-out floats above the car
+(the HUD shows the speed, out of the road's way); a "SpeedText" left from
+earlier runs is taken out. Vehicle 0 also gets "FlipModels", the substitute models the flip and
 alignment zones show in place of the car: child 0 rolls over, child 1 flips end
 over end, child 4 rocks into an alignment turn (children 2 and 3 are unused
 slots), each a copy of the car's body and wheels with a short animation of its
@@ -22,7 +23,7 @@ import sys
 
 PARTS = ("SpeedText", "FlipModels")
 HANDLER = {"type": "VehicleTriggerHandler", "NosParticales": "NosFlames", "flipCar": "FlipModels",
-           "realCar": "Model", "speedTxt": "SpeedText"}
+           "realCar": "Model"}
 # The car turns about its middle, a little above the wheel centres.
 PIVOT = [0.0, 0.75, 0.0]
 
@@ -115,18 +116,12 @@ def flip_models(root, vehicle, index):
     return {"name": "FlipModels", "children": models}
 
 
-def speed_text():
-    return {"name": "SpeedText", "position": [0, 2.3, 0],
-            "components": [{"type": "TextMesh", "text": "", "size": 0.55, "color": "#ffd23f"}]}
-
-
 def add_parts(root, index):
     path = os.path.join(root, f"Prefabs/Vehicles/Vehicle_{index}.json")
     vehicle = read(path)
     vehicle["components"] = [c for c in vehicle.get("components", []) if c.get("type") != HANDLER["type"]]
     vehicle["components"].append(dict(HANDLER) if index == 0 else {k: v for k, v in HANDLER.items() if k != "flipCar"})
     vehicle["children"] = [c for c in vehicle.get("children", []) if c.get("name") not in PARTS]
-    vehicle["children"].append(speed_text())
     if index == 0:
         vehicle["children"].append(flip_models(root, vehicle, index))
     write(path, vehicle)

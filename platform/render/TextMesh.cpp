@@ -10,6 +10,7 @@ namespace {
 // Rasterised this tall; the quad is scaled to `size` metres, so this only sets
 // how crisp the letters stay up close.
 constexpr int kPixelSize = 64;
+constexpr int kOutlinePixels = 4;
 
 } // namespace
 
@@ -23,6 +24,8 @@ void TextMesh::Reflect(Reflector& r) {
     r("text", text);
     r("color", color);
     r("size", size);
+    r("bold", bold);
+    r("outline", outline);
 }
 
 void TextMesh::OnEnable() {
@@ -40,10 +43,13 @@ bool TextMesh::Prepare(std::shared_ptr<Mesh>& mesh, std::shared_ptr<Material>& m
         material_->transparent = true;
         quad_ = Mesh::Quad(Vec2{1.f});
     }
-    if (!hasPicture_ || rasterised_ != text) {
+    if (!hasPicture_ || rasterised_ != text || rasterisedBold_ != bold || rasterisedOutline_ != outline) {
         Renderer* r = Renderer::Get();
-        auto picture = r ? r->text().Render(text, kPixelSize, material_->texture) : nullptr;
+        auto picture =
+            r ? r->text().Render(text, kPixelSize, material_->texture, bold, outline ? kOutlinePixels : 0) : nullptr;
         rasterised_ = text;
+        rasterisedBold_ = bold;
+        rasterisedOutline_ = outline;
         hasPicture_ = picture != nullptr;
         if (!picture) return false;
         material_->texture = picture;

@@ -23,8 +23,10 @@ public:
     std::string text;
     Color color{1.f};
     float size = 0.5f; // line height in metres (times the object's scale)
+    bool bold = false;
+    bool outline = false; // a dark ring round the letters, to read against any background
 
-    // File fields: "text", "color", "size".
+    // File fields: "text", "color", "size", "bold", "outline".
     void Reflect(Reflector& r) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -40,6 +42,7 @@ private:
     std::shared_ptr<Mesh> quad_;
     std::shared_ptr<Material> material_;
     std::string rasterised_;
+    bool rasterisedBold_ = false, rasterisedOutline_ = false;
     bool hasPicture_ = false;
     float aspect_ = 1.f;
 };

@@ -270,6 +270,28 @@ Component* UiSystem::TargetUnder(Vec2 window) {
 
 Component* UiSystem::PointerTargetAt(Vec2 window) { return TargetUnder(window); }
 
+bool UiSystem::TapPoint(GameObject& object, Vec2& point) {
+    auto* rect = object.GetComponent<RectTransform>();
+    if (!rect || !object.activeInHierarchy()) return false;
+    if (Engine* e = Engine::Current()) e->GetSubsystem<UiSystem>().LayoutNow();
+    const Vec4 b = rect->WindowBounds();
+    if (b.z <= 0.f || b.w <= 0.f) return false;
+    point = rect->WindowCenter();
+    return true;
+}
+
+void UiSystem::Tap(Vec2 point, int finger) {
+    Input::PointerDown(finger, point);
+    Input::PointerUp(finger, point);
+}
+
+bool UiSystem::Tap(GameObject& object, int finger) {
+    Vec2 point{0.f};
+    if (!TapPoint(object, point)) return false;
+    Tap(point, finger);
+    return true;
+}
+
 // ------------------------------------------------------------------ pointers
 
 void UiSystem::RunPointers() {

@@ -61,6 +61,16 @@ public:
     GameObject* Raycast(Vec2 window);
     // The PointerTarget component a press at that point would reach, or null.
     Component* PointerTargetAt(Vec2 window);
+    // Where a finger taps to press the UI object: the centre of its rect, in
+    // window pixels (origin top left), after a fresh layout. False when the
+    // object is hidden or has no area on screen. Whatever is topmost there
+    // takes the tap.
+    static bool TapPoint(GameObject& object, Vec2& point);
+    // A finger's press and release at a window point, both seen by the next
+    // pointer pass (this frame's, when called before the UI's early update).
+    static void Tap(Vec2 point, int finger);
+    // Taps the object at its TapPoint; false when it is not on screen.
+    static bool Tap(GameObject& object, int finger);
 
     InputField* focused() const;
     void SetFocus(InputField* field);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Reflect.hpp"
@@ -21,6 +22,10 @@ SR_DEFINE_CLASS(ChaseCamera)
 namespace {
 
 constexpr float kSwitchOffWait = 0.5f;
+// How far a lens on the car keeps from the car's own parts: past the near
+// plane (0.3 m) and the near plane's half width at the widest view, so no
+// part is cut open at the edge of the picture.
+constexpr float kLensClearance = 0.45f;
 
 float YawOf(const Vec3& v, float fallback) {
     if (v.x * v.x + v.z * v.z < 1e-6f) return fallback;
@@ -165,6 +170,52 @@ Vec3 ChaseCamera::Occlude(const CarController& car, const Vec3& from, const Vec3
     return to;
 }
 
+Vec3 ChaseCamera::ClearOfBody(const CarController& car, Vec3 offset) const {
+    // The car's shown parts as boxes in the car's own frame, grown by the
+    // clearance. Rebuilt each call: a few renderers, and the body may change
+    // (a flip shows a stand-in model).
+    struct Box {
+        Vec3 min, max;
+    };
+    std::vector<Box> boxes;
+    const Transform& t = car.transform();
+    for (MeshRenderer* r : car.gameObject().GetComponentsInChildren<MeshRenderer>(false)) {
+        if (!r->enabled() || !r->mesh) continue;
+        const Vec3 lo = r->mesh->boundsMin, hi = r->mesh->boundsMax;
+        Box b{Vec3(1e9f), Vec3(-1e9f)};
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 corner((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z);
+            const Vec3 local = t.InverseTransformPoint(r->transform().TransformPoint(corner));
+            b.min = glm::min(b.min, local);
+            b.max = glm::max(b.max, local);
+        }
+        boxes.push_back({b.min - Vec3(kLensClearance), b.max + Vec3(kLensClearance)});
+    }
+    // Out of each box the shortest way: sideways, up, forwards or backwards,
+    // never down into the road. A few passes settle parts that touch.
+    for (int pass = 0; pass < 8; ++pass) {
+        bool moved = false;
+        for (const Box& b : boxes) {
+            const Vec3& p = offset;
+            if (p.x <= b.min.x || p.x >= b.max.x || p.y <= b.min.y || p.y >= b.max.y || p.z <= b.min.z ||
+                p.z >= b.max.z) {
+                continue;
+            }
+            const float ways[5] = {b.max.x - p.x, p.x - b.min.x, b.max.y - p.y, b.max.z - p.z, p.z - b.min.z};
+            const int way = int(std::min_element(ways, ways + 5) - ways);
+            const float step = ways[way] + 1e-3f;
+            if (way == 0) offset.x += step;
+            else if (way == 1) offset.x -= step;
+            else if (way == 2) offset.y += step;
+            else if (way == 3) offset.z += step;
+            else offset.z -= step;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return offset;
+}
+
 void ChaseCamera::Place(const CarController& car, float dt) {
     const Transform& t = car.transform();
     const Vec3 carPos = t.position();
@@ -184,12 +235,12 @@ void ChaseCamera::Place(const CarController& car, float dt) {
         break;
     }
     case CameraMode::FPS:
-        pos = t.TransformPoint(hoodOffset);
+        pos = t.TransformPoint(ClearOfBody(car, hoodOffset));
         rot = carRot;
         fov = settings.maximumFieldOfView;
         break;
     case CameraMode::WHEEL:
-        pos = t.TransformPoint(wheelOffset);
+        pos = t.TransformPoint(ClearOfBody(car, wheelOffset));
         rot = carRot;
         fov = settings.maximumFieldOfView;
         break;

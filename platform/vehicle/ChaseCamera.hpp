@@ -52,9 +52,12 @@ public:
     float TPSRotationDamping = 4.f; // how fast it swings round behind (per second)
     float TPSHeightDamping = 6.f;
     bool useSpeedFieldOfView = true;
-    // Other views.
-    Vec3 hoodOffset{0.f, 1.3f, 0.4f};
-    Vec3 wheelOffset{1.15f, 0.45f, 0.9f};
+    // Other views, in the car's frame. A view on the car is moved out of the
+    // car's own parts (ClearOfBody), so the lens never sits inside the body:
+    // the bonnet view ends up just over the bonnet in front of the windscreen,
+    // the wheel view just outside the front wheel, whatever the car's shape.
+    Vec3 hoodOffset{0.f, 1.3f, 1.0f};
+    Vec3 wheelOffset{1.15f, 0.45f, 0.3f};
     float topHeight = 24.f;
     float fixedDistance = 55.f; // the roadside camera moves on past this
     // Pull the camera in front of walls between it and the car.
@@ -83,6 +86,9 @@ private:
     void Place(const CarController& car, float dt);
     void PlaceTPS(const CarController& car, float dt, Vec3& pos, Quat& rot);
     Vec3 Occlude(const CarController& car, const Vec3& from, const Vec3& to) const;
+    // `offset` (car frame) moved the shortest way out of every shown part of
+    // the car, kept clear of them by more than the lens's near plane.
+    Vec3 ClearOfBody(const CarController& car, Vec3 offset) const;
 
     CameraMode rememberedMode_ = CameraMode::TPS;
     float yaw_ = 0.f;

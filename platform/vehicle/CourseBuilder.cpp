@@ -363,10 +363,17 @@ void CourseBuilder::Build(const CourseTemplate& t, Transform& parent) {
         // Zones that do something to the car say so in words above the road,
         // not by colour alone.
         if (const char* sign = ZoneSign(z.tag)) {
-            GameObject* label = m.Object("Sign", o->transform(), z.center + Vec3(0.f, z.size.y * 0.5f + 2.2f, 0.f));
+            // Big, bold and ringed in black: read from the chase camera on a
+            // phone's screen well before the car is there, against sky or road.
+            constexpr float kSignSize = 3.4f;  // line height, metres
+            constexpr float kSignClear = 2.4f; // from the zone's top to the letters' foot
+            GameObject* label = m.Object("Sign", o->transform(),
+                                         z.center + Vec3(0.f, z.size.y * 0.5f + kSignClear + kSignSize * 0.5f, 0.f));
             auto* text = label->AddComponent<TextMesh>();
             text->text = sign;
-            text->size = 1.2f;
+            text->size = kSignSize;
+            text->bold = true;
+            text->outline = true;
             text->color = kSignColor;
         }
     }

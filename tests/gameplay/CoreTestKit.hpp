@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Constants.hpp"
 #include "core/DB.hpp"
@@ -38,6 +40,8 @@ struct DriveOptions {
     int vehicle = 0;
     bool panel = false; // open on the vehicle panel
     bool testLevel = true; // false: the mode's own level template
+    bool offline = false;
+    std::vector<std::pair<std::string, std::string>> launch{}; // more LaunchOptions
 };
 
 inline std::shared_ptr<sr::Prefab> TestLevel() {
@@ -127,6 +131,8 @@ private:
         sr::test::TestGameOptions t;
         t.scene = "2";
         t.launch = {{"ads-speed", "1000"}};
+        t.launch.insert(t.launch.end(), o.launch.begin(), o.launch.end());
+        t.offline = o.offline;
         return t;
     }
     sr::test::TestGame game_;

@@ -8,6 +8,7 @@
 
 #include "core/Constants.hpp"
 #include "core/DB.hpp"
+#include "core/GameManager.hpp"
 #include "core/Toolbox.hpp"
 #include "gameplay/AutoplayDirector.hpp"
 #include "gameplay/LevelsManager.hpp"
@@ -36,6 +37,8 @@ TEST(CoreAutoplay, TheDemoFinishesEveryCourseThatExistsInTime) {
     Prefs_Data& p = Toolbox::DB()->Prefs(); // the player's own choice, before the first frame
     p.lastSelectedGameMode = 1;
     p.lastSelectedLevel_Mode2 = 4;
+    p.levelsStars_Mode2[1] = 5; // a best result the demo's drives must not overwrite
+    const Prefs_Data before = p;
     auto* director = g.engine().FindSubsystem<AutoplayDirector>();
     ASSERT_NE(director, nullptr);
 
@@ -60,6 +63,8 @@ TEST(CoreAutoplay, TheDemoFinishesEveryCourseThatExistsInTime) {
     EXPECT_EQ(p.lastSelectedGameMode, 1) << "the demo puts the player's choice back";
     EXPECT_EQ(p.lastSelectedLevel_Mode2, 4);
     EXPECT_EQ(p.goldCoins, 0) << "and keeps no coins of its own";
+    EXPECT_EQ(p.levelsUnlocked_Mode1, before.levelsUnlocked_Mode1) << "nor unlocks";
+    EXPECT_EQ(p.levelsStars_Mode2, before.levelsStars_Mode2) << "nor stars";
 }
 
 TEST(CoreAutoplay, TheAutoplayPlaysTheChosenLevelWithTheChosenVehicle) {
@@ -78,6 +83,21 @@ TEST(CoreAutoplay, TheAutoplayPlaysTheChosenLevelWithTheChosenVehicle) {
     EXPECT_EQ(Toolbox::DB()->Prefs().lastSelectedVehicle, 2);
     EXPECT_EQ(r.built, sr::Resources::Exists(CoursePath(0, 1)));
     EXPECT_TRUE(g.engine().quitRequested()) << "a headless autoplay ends the run";
+}
+
+TEST(CoreAutoplay, TheAutoplayTapsLikeAFingerSoANoticeOverAButtonTakesTheTap) {
+    Constants::isCarPanelActive = true;
+    sr::test::TestGameOptions o;
+    o.scene = "2";
+    o.launch = {{"autoplay", "1"}, {"ads-speed", "1000"}};
+    sr::test::TestGame g(o);
+    ASSERT_TRUE(Constants::isCarPanelActive);
+    Toolbox::GameManager()->Instantiate_Waiting(Constants::WaitingTxt, Constants::WaitingHead);
+    g.RunSeconds(1.0);
+    EXPECT_TRUE(Constants::isCarPanelActive) << "the notice's shade took the tap on NO THANKS";
+    EXPECT_NE(g.Find("Waiting"), nullptr);
+    ASSERT_TRUE(g.RunUntil([] { return !Constants::isCarPanelActive; }, 3.0))
+        << "once the notice is gone, the tap reaches the button";
 }
 
 TEST(CoreAutoplay, ABadChoiceOnTheCommandLineIsReportedAndTheStoredOneKept) {

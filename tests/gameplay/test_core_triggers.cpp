@@ -74,10 +74,13 @@ auto NoEffect() {
 const Case kCases[] = {
     // ---------------------------------------------------------------- entry
     {"finish", Phase::Enter, "LevelComplete",
-     [](Drive& d, Zone&) { d.gc().WindEffect->SetActive(true); },
+     [](Drive& d, Zone&) {
+         d.gc().WindEffect->SetActive(true);
+         d.gc().ShowCoinEffect();
+     },
      [](Drive& d, Zone&) {
          EXPECT_TRUE(d.gc().LevelComplete());
-         EXPECT_FALSE(d.handler()->speedTxt->gameObject().activeSelf());
+         EXPECT_FALSE(d.gc().coinsEffect->activeSelf()) << "no coin pop-up over the finish banner";
          EXPECT_FALSE(d.gc().WindEffect->activeSelf());
      }},
     {"fall", Phase::Enter, "LevelFail",
@@ -155,14 +158,20 @@ const Case kCases[] = {
          EXPECT_TRUE(d.gc().coinsEffect->activeSelf());
          d.game().RunFrames(1);
          EXPECT_EQ(d.Place("Zone"), nullptr) << "the coin goes";
+         d.Seconds(1.5);
+         EXPECT_FALSE(d.gc().coinsEffect->activeSelf()) << "the +10 shows for a moment";
      }},
     {"game coins", Phase::Enter, "GameCoins", [](Drive& d, Zone&) { d.prefs().goldCoins = 100; },
      [](Drive& d, Zone&) {
          EXPECT_EQ(d.prefs().goldCoins, 105);
          EXPECT_TRUE(d.hud()->CoinEffectImage->activeSelf());
-         EXPECT_TRUE(d.ScreenAsked("CoinsEffect"));
+         EXPECT_NE(d.game().Find("CoinsEffect"), nullptr) << "the coin effect screen";
+         EXPECT_FALSE(d.game().LogContains("missing resource"));
          d.game().RunFrames(1);
          EXPECT_EQ(d.Place("Zone"), nullptr);
+         d.Seconds(1.5);
+         EXPECT_FALSE(d.hud()->CoinEffectImage->activeSelf()) << "+ COINS shows for a moment";
+         EXPECT_EQ(d.game().Find("CoinsEffect"), nullptr);
      }},
     {"playing card", Phase::Enter, "card2",
      [](Drive&, Zone&) {

@@ -2,6 +2,7 @@
 // the car's input block, the steering release pulse, the nitrous rules and
 // several fingers at once.
 #include "tests/gameplay/HudTestKit.hpp"
+#include "platform/engine/Time.hpp"
 
 #include "gameplay/GameplayController.hpp"
 #include "platform/vehicle/ChaseCamera.hpp"
@@ -229,18 +230,22 @@ TEST(HudControls, HidingTheHudLetsEverythingGoAndStopsTheClock) {
     EXPECT_EQ(hud->time, 30) << "showing the HUD again does not restart its clock";
 }
 
-TEST(HudControls, PauseWithoutAPauseScreenLogsAndGoesOn) {
+TEST(HudControls, PauseOpensThePauseScreenAfterTheLoadingOverlayAndResumeGoesOn) {
     Stage s;
     s.PlaceHud();
     ASSERT_TRUE(s.game().Click("HUD/TopLeft/Pause"));
     EXPECT_TRUE(s.game().Find("HUD/Loading"));
     s.Seconds(0.9);
     EXPECT_TRUE(s.game().Find("HUD/Loading")) << "a second of loading overlay round the interstitial";
-    EXPECT_FALSE(s.game().LogContains("UI/Pause"));
+    EXPECT_FALSE(s.game().FindAny("Pause"));
     s.Seconds(0.2);
     EXPECT_FALSE(s.game().Find("HUD/Loading"));
-    EXPECT_TRUE(s.game().LogContains("UI/Pause"));
+    ASSERT_TRUE(s.game().FindAny("Pause"));
+    EXPECT_FLOAT_EQ(sr::Time::timeScale(), 0.0001f);
+    ASSERT_TRUE(s.game().Tap("Pause/Panel/Resume"));
     s.Frames(5);
+    EXPECT_FALSE(s.game().FindAny("Pause"));
+    EXPECT_FLOAT_EQ(sr::Time::timeScale(), 1.f);
     EXPECT_TRUE(s.game().Find("HUD/Controls")) << "the drive goes on";
 }
 

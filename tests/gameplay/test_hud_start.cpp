@@ -204,47 +204,85 @@ TEST(HudStart, LevelsZeroToTwoOfferNoSkip) {
     }
 }
 
-// The whole start with the real gameplay controller: the show, the countdown
-// it calls, the hand-over to driving and the clock started by the tutorial.
+// The whole start with the real gameplay controller, the cameras, the HUD and
+// the countdown rig, on level 6 of the first mode (a level with a skip button).
+struct FullStart {
+    explicit FullStart(Stage& s, int variant) : noPanel(false) {
+        s.prefs().lastLevelStartAnimation = variant;
+        s.prefs().lastSelectedLevel_Mode1 = 5;
+        s.Place("Prefabs/Gameplay/Cameras");
+        gc = sr::GameObject::Create("GameplayController")->AddComponent<GameplayController>();
+        hud = s.PlaceHud(false);
+        s.Place("Prefabs/Gameplay/CountdownRig");
+        handler = MakeLevel();
+        line = sr::GameObject::Create("CarSpawnPoint", &handler->transform());
+        line->transform().SetPosition(sr::Vec3(40.f, 12.f, 116.f));
+        sr::GameObject* spawn = handler->gameObject().FindChild("CarSpawnLevel");
+        car = s.MakeCar(0.f, 100.f, spawn->transform().position());
+        car->transform().SetParent(&spawn->transform());
+        gc->SpawnedVehicle(sr::Handle<sr::GameObject>(&car->gameObject()));
+        hud->SetTime(90);
+        s.Frame();
+        chase = &gc->cameraController->gameObject();
+        show = h()->GetComponent<StartAnimationVariant>()->data;
+    }
+    sr::GameObject* h() const { return handler->animationsObj[size_t(handler->index)].Get(); }
+
+    PanelFlag noPanel;
+    GameplayController* gc = nullptr;
+    HUDListner* hud = nullptr;
+    StartAnimationHandler* handler = nullptr;
+    sr::GameObject* line = nullptr;
+    sr::CarController* car = nullptr;
+    sr::GameObject* chase = nullptr;
+    StartVariantData show;
+};
+
+// The show, the countdown it calls, the hand-over to driving and the clock
+// started by the tutorial.
 TEST(HudStart, FromTheShowToTheDrive) {
     Stage s;
-    s.prefs().lastLevelStartAnimation = 2;
-    s.prefs().lastSelectedLevel_Mode1 = 5;
-    PanelFlag noPanel(false);
-    s.Place("Prefabs/Gameplay/Cameras");
-    sr::GameObject* gcObject = sr::GameObject::Create("GameplayController");
-    auto* gc = gcObject->AddComponent<GameplayController>();
-    HUDListner* hud = s.PlaceHud(false);
-    s.Place("Prefabs/Gameplay/CountdownRig");
-    StartAnimationHandler* h = MakeLevel();
-    sr::GameObject* spawn = h->gameObject().FindChild("CarSpawnLevel");
-    sr::CarController* car = s.MakeCar(0.f, 100.f, spawn->transform().position());
-    car->transform().SetParent(&spawn->transform());
-    gc->SpawnedVehicle(sr::Handle<sr::GameObject>(&car->gameObject()));
-    hud->SetTime(90);
-    s.Frame();
-    ASSERT_TRUE(gc->countdownTimer) << "the countdown rig is the controller's countdown display";
-    sr::GameObject* chase = &gc->cameraController->gameObject();
-    EXPECT_FALSE(chase->activeSelf()) << "the chase camera waits for the countdown";
+    FullStart f(s, 2);
+    ASSERT_TRUE(f.gc->countdownTimer) << "the countdown rig is the controller's countdown display";
+    EXPECT_FALSE(f.chase->activeSelf()) << "the chase camera waits for the countdown";
 
-    const StartVariantData& show = h->animationsObj[2]->GetComponent<StartAnimationVariant>()->data;
-    sr::GameObject* startCamera = gc->StartCinematicCamera().Get();
-    ASSERT_NE(startCamera, nullptr);
-    s.Seconds(show.duration + 0.1);
+    ASSERT_NE(f.gc->StartCinematicCamera().Get(), nullptr);
+    s.Seconds(f.show.duration + 0.1);
     EXPECT_TRUE(s.game().Find("CountdownRig/Countdown")) << "the show's end calls the countdown";
     EXPECT_EQ(HUDListner::handbrakeInput, 10.f);
     EXPECT_EQ(HUDListner::gasInput, 0.f);
-    EXPECT_EQ(hud->time, 90) << "no clock before the drive";
+    EXPECT_EQ(f.hud->time, 90) << "no clock before the drive";
 
     s.Seconds(3.05);
-    EXPECT_TRUE(chase->activeSelf());
+    EXPECT_TRUE(f.chase->activeSelf());
     EXPECT_TRUE(s.game().Find("HUD/Controls"));
     EXPECT_EQ(HUDListner::handbrakeInput, 0.f);
-    EXPECT_EQ(gc->StartCinematicCamera().Get(), nullptr) << "the start camera is gone";
+    EXPECT_EQ(f.gc->StartCinematicCamera().Get(), nullptr) << "the start camera is gone";
     s.Frame();
-    EXPECT_TRUE(hud->timerRunning()) << "a level without tutorial steps starts its clock at the go";
+    EXPECT_TRUE(f.hud->timerRunning()) << "a level without tutorial steps starts its clock at the go";
     s.Seconds(2.05);
-    EXPECT_EQ(hud->time, 88);
+    EXPECT_EQ(f.hud->time, 88);
+}
+
+// A skip gives the car on the line and the controls at once, and the countdown
+// the show still calls never takes them back.
+TEST(HudStart, ASkipGivesTheControlsAtOnceForGood) {
+    Stage s;
+    FullStart f(s, 1);
+    s.Seconds(1.0);
+    ASSERT_TRUE(s.game().Tap("HUD/SkipStart"));
+    EXPECT_EQ(f.car->transform().parent(), &f.line->transform());
+    EXPECT_LT(glm::length(f.car->transform().position() - f.line->transform().position()), 1e-4f);
+    for (int step = 0; step < 16; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(s.game().Find("HUD/Controls"));
+        EXPECT_TRUE(f.chase->activeSelf());
+        EXPECT_EQ(HUDListner::handbrakeInput, 0.f);
+        EXPECT_EQ(s.game().Find("CountdownRig/Countdown/3"), nullptr) << "no figure counts down";
+        s.Seconds(0.25);
+    }
+    EXPECT_EQ(f.gc->StartCinematicCamera().Get(), nullptr) << "the start camera is gone";
+    EXPECT_TRUE(f.hud->timerRunning()) << "the clock runs from the skip on";
 }
 
 } // namespace

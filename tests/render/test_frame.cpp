@@ -249,6 +249,32 @@ TEST_F(FrameTest, TextMeshesFaceTheCameraAtTheirSize) {
     EXPECT_GT(picture->version, version);
 }
 
+TEST_F(FrameTest, BoldTextIsHeavierAndAnOutlineRingsItInBlack) {
+    TextRaster& raster = Renderer::Get()->text();
+    if (!raster.available() || !raster.Render("x", 16)) GTEST_SKIP() << "no font to rasterise with";
+    struct Ink {
+        int letters = 0, ring = 0; // opaque white and opaque black pixels
+    };
+    const auto inkOf = [](const Texture& t) {
+        Ink ink;
+        for (size_t i = 0; i + 3 < t.rgba.size(); i += 4) {
+            if (t.rgba[i + 3] < 200) continue;
+            if (t.rgba[i] > 200) ++ink.letters;
+            else if (t.rgba[i] < 50) ++ink.ring;
+        }
+        return ink;
+    };
+    const auto plain = raster.Render("BOOST", 64);
+    const auto bold = raster.Render("BOOST", 64, nullptr, true);
+    const auto ringed = raster.Render("BOOST", 64, nullptr, true, 4);
+    ASSERT_TRUE(plain && bold && ringed);
+    EXPECT_GT(inkOf(*bold).letters, inkOf(*plain).letters * 5 / 4);
+    EXPECT_EQ(inkOf(*plain).ring, 0);
+    EXPECT_EQ(ringed->width, bold->width + 8) << "the ring adds its width on each side";
+    EXPECT_GT(inkOf(*ringed).ring, inkOf(*bold).letters / 3);
+    EXPECT_GT(inkOf(*ringed).letters, inkOf(*bold).letters * 3 / 4) << "the letters stay white over the ring";
+}
+
 TEST_F(FrameTest, TheUiLayerBatchesByTextureAndClipAndIsTakenEachFrame) {
     auto& ui = engine_.GetSubsystem<UiDrawList>();
     auto pic = Texture::FromRGBA(1, 1, {1, 2, 3, 4});

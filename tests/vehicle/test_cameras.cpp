@@ -68,10 +68,11 @@ TEST_F(CameraFixture, NextViewStepsThroughTheSettingsModesAndWraps) {
         EXPECT_EQ(int(chase->cameraMode), modes[i % modes.size()]);
         Steps(1);
     }
-    // The bonnet view sits on the car and looks where it points.
+    // The bonnet view sits on the car (moved just clear of the car's parts)
+    // and looks where it points.
     chase->ChangeCamera(ChaseCamera::CameraMode::FPS);
     Steps(1);
-    EXPECT_LT(glm::distance(chase->transform().position(), car->transform().TransformPoint(chase->hoodOffset)), 0.01f);
+    EXPECT_LT(glm::distance(chase->transform().position(), car->transform().TransformPoint(chase->hoodOffset)), 1.f);
     EXPECT_GT(glm::dot(chase->transform().forward(), car->transform().forward()), 0.999f);
 }
 

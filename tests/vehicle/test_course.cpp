@@ -6,6 +6,7 @@
 
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "platform/vehicle/DrivingLine.hpp"
 
 #include <unistd.h>
@@ -147,6 +148,30 @@ TEST_F(TestCourse, HasEveryPointAndZoneTheGameLooksFor) {
     GameObject* slider = course_->FindChild("Pieces/11_slider");
     ASSERT_TRUE(slider);
     EXPECT_TRUE(slider->FindChild("RampIn"));
+}
+
+TEST_F(TestCourse, ZoneSignsReadFromTheChaseCameraOnAPhoneScreen) {
+    // Seen 40 m ahead through the chase camera's 60 degree lens on a 720 px tall
+    // screen, a sign's letters stand at least 36 px tall.
+    constexpr float kSeenFrom = 40.f, kScreenPixels = 720.f;
+    const float metresPerPixel = 2.f * kSeenFrom * std::tan(glm::radians(30.f)) / kScreenPixels;
+    int signs = 0;
+    for (GameObject* z : Children("Triggers")) {
+        GameObject* sign = z->FindChild("Sign");
+        if (!sign) continue;
+        ++signs;
+        SCOPED_TRACE(z->tag);
+        auto* text = sign->GetComponent<TextMesh>();
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->bold);
+        EXPECT_TRUE(text->outline);
+        EXPECT_GE(text->size / metresPerPixel, 36.f);
+        // High enough that the car drives under it, not into it.
+        const BoxCollider* box = z->GetComponent<BoxCollider>();
+        const float zoneTop = z->transform().TransformPoint(box->center() + Vec3(0.f, box->size().y * 0.5f, 0.f)).y;
+        EXPECT_GT(sign->transform().position().y - text->size * 0.5f, zoneTop + 2.f);
+    }
+    EXPECT_GT(signs, 0) << "the boost and slow-motion zones carry signs";
 }
 
 TEST_F(TestCourse, PiecesAreSolidBoxesAndFailZonesSurroundThem) {
