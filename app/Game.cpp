@@ -52,7 +52,10 @@ bool Game::Boot() {
     Application::SetHeadless(options_.headless);
     Application::SetInternetReachable(!options_.offline);
     if (options_.memoryMb > 0) SystemInfo::SetSystemMemorySize(options_.memoryMb);
-    if (options_.quality >= 0) QualitySettings::SetQualityLevel(options_.quality);
+    if (options_.quality >= 0) {
+        QualitySettings::SetQualityLevel(options_.quality);
+        LaunchOptions::Set("quality", std::to_string(options_.quality)); // over the player's stored choice
+    }
     if (!options_.resourceDir.empty()) Resources::SetRoot(options_.resourceDir);
     Random::InitState(options_.seed);
     Input::Reset();

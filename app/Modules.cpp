@@ -5,6 +5,7 @@
 #include "gameplay/HudModule.hpp"
 #include "results/ResultsModule.hpp"
 #include "services/ServicesModule.hpp"
+#include "menus/PopupsModule.hpp"
 #include "platform/audio/AudioModule.hpp"
 #include "platform/physics/PhysicsModule.hpp"
 #include "platform/render/RenderModule.hpp"
@@ -31,6 +32,7 @@ void RegisterGameModules() {
     // The game, after the platform it stands on.
     RegisterCoreModule();
     RegisterServicesModule();
+    RegisterPopupsModule(); // the popups and dialogs over every screen
     RegisterResultsModule();
     RegisterGameplayModule();
     RegisterHudModule();

@@ -2,16 +2,20 @@
 
 #include "core/Constants.hpp"
 #include "core/DB.hpp"
+#include "core/DesktopSettings.hpp"
 #include "core/GameConfig.hpp"
 #include "core/SoundsManager.hpp"
 #include "core/Toolbox.hpp"
+#include "menus/DailyRewardListner.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Prefabs.hpp"
 #include "platform/engine/Scene.hpp"
 #include "results/MessageListner.hpp"
+#include "results/QuitListner.hpp"
 #include "results/WaitingListener.hpp"
 #include "services/AdsManagerWrapper.hpp"
+#include "services/NotificationManager.hpp"
 
 SR_DEFINE_CLASS(GameManager)
 
@@ -35,6 +39,10 @@ void GameManager::Start() {
         AdsManagerWrapper::Instance().Initialize();
         Invoke("delay2", 15.f);
     }
+    // What the player keeps under keys of its own beside the record: the
+    // daily reward cycle, and the display, quality and key choices.
+    if (!Toolbox::DB()->Prefs().firstRun) DailyRewardListner::LoadCycle(Toolbox::DB()->Prefs());
+    DesktopSettings::ApplyStored();
 }
 
 void GameManager::delay() { InstantiateUI_PrivacyPolicy(); }
@@ -51,6 +59,7 @@ void GameManager::LateUpdate() {
         ads.SmallBannerDisplayed = true;
         ads.ShowSmallBanner();
     }
+    QuitListner::HandleBackKey();
 }
 
 void GameManager::OnApplicationFocus(bool focused) {
@@ -198,6 +207,12 @@ std::string GameManager::Get_CurGameModeName() const {
 std::string GameManager::Get_RateUsLink() const { return Constants::link_StoreInitial() + sr::Application::identifier(); }
 
 void GameManager::ShowAd() { AdsManagerWrapper::Instance().ShowInterstitial(); }
+
+void GameManager::ScheduleDailyRewardNotification() {
+    constexpr int kDailyRewardNotification = 1;
+    NotificationManager::Schedule(kDailyRewardNotification, "Sky Ramps", "Your daily reward is ready!",
+                                  Toolbox::DB()->Prefs().nextDailyRewardTime);
+}
 
 // ---------------------------------------------------------------- diagnostics
 

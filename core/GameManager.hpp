@@ -80,11 +80,13 @@ public:
     std::string Get_RateUsLink() const;
     void ShowAd();
 
-    // Notification hooks: screens may call them; they do nothing.
+    // Notification hooks: screens may call them; they do nothing, except the
+    // daily reward reminder, scheduled for the end of the reward's wait
+    // (NotificationManager: on this build a log line with its time).
     void NotificationsOpen(const std::string&) {}
     void InitializeNotificationCheck() {}
     void RegisterNotificationChannel() {}
-    void ScheduleDailyRewardNotification() {}
+    void ScheduleDailyRewardNotification();
     void UpdateDailyRewardNotification() {}
     void ScheduleTestNotification() {}
     void NotificationHandling() {}

@@ -1,5 +1,6 @@
 #include "gameplay/KeyboardControls.hpp"
 
+#include "core/DesktopSettings.hpp"
 #include "gameplay/HUDListner.hpp"
 #include "platform/engine/Input.hpp"
 #include "platform/engine/Time.hpp"
@@ -22,12 +23,13 @@ void KeyboardControls::Poll(HUDListner& hud) {
     const float vertical = Input::GetAxis("Vertical");
     const float horizontal = Input::GetAxis("Horizontal");
     Held now;
-    now.gas = Input::GetKey(KeyCode::W) || Input::GetKey(KeyCode::UpArrow) || Stick(vertical, held_.gas);
-    now.brake = Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::DownArrow) || Stick(-vertical, held_.brake);
-    now.left = Input::GetKey(KeyCode::A) || Input::GetKey(KeyCode::LeftArrow) || Stick(-horizontal, held_.left);
-    now.right = Input::GetKey(KeyCode::D) || Input::GetKey(KeyCode::RightArrow) || Stick(horizontal, held_.right);
-    now.handbrake = Input::GetKey(KeyCode::Space);
-    now.nitrous = Input::GetKey(KeyCode::LeftShift);
+    using Action = DesktopSettings::Action;
+    now.gas = DesktopSettings::Held(Action::Gas) || Stick(vertical, held_.gas);
+    now.brake = DesktopSettings::Held(Action::Brake) || Stick(-vertical, held_.brake);
+    now.left = DesktopSettings::Held(Action::Left) || Stick(-horizontal, held_.left);
+    now.right = DesktopSettings::Held(Action::Right) || Stick(horizontal, held_.right);
+    now.handbrake = DesktopSettings::Held(Action::Handbrake);
+    now.nitrous = DesktopSettings::Held(Action::Nitrous);
 
     if (now.gas != held_.gas) {
         held_.gas = now.gas;
@@ -63,7 +65,7 @@ void KeyboardControls::Poll(HUDListner& hud) {
         if (now.nitrous) hud.OnPress_NOS();
         else hud.OnRelease_NOS();
     }
-    if (Input::GetKeyDown(KeyCode::C) || Input::GetKeyDown(KeyCode::JoystickY)) hud.OnPress_Camera();
+    if (DesktopSettings::Pressed(Action::Camera)) hud.OnPress_Camera();
     // Not again while the game is already paused (the pause screen takes the key then).
     if (Input::GetKeyDown(KeyCode::Escape) && sr::Time::timeScale() > 0.001f) hud.OnPress_Pause();
 

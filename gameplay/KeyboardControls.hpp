@@ -3,6 +3,7 @@
 // simply never presses anything through it). Each poll turns
 // the keys held this frame into the same press and release operations the
 // on-screen buttons call, once per change:
+// (the player's keys, DesktopSettings; the defaults below)
 //   gas        W, Up arrow, or the "Vertical" axis pushed up (pad A, left stick)
 //   brake      S, Down arrow, or "Vertical" pushed down (pad B)
 //   left/right A/D, Left/Right arrows, or the "Horizontal" axis (left stick, d-pad)
@@ -21,7 +22,7 @@
 // calls it while its driving buttons are hidden, so a key still held when they
 // come back presses again).
 //
-// Not for: menus (the UI's own navigation), rebinding.
+// Not for: menus (the UI's own navigation); the bindings live in DesktopSettings.
 #pragma once
 
 class HUDListner;

@@ -28,6 +28,9 @@ struct AppState {
     double clockStartLoop = 0.0;
     int memoryMb = 4096;
     int quality = 2;
+    bool fullScreen = false;
+    bool vSync = true;
+    std::function<void(bool, bool)> displayApplier;
     int sleepTimeout = -2; // system setting
     int width = 1920;
     int height = 1080;
@@ -147,6 +150,8 @@ void Application::ResetState() {
     S().focused = true;
     S().urls.clear();
     S().clockPinned = false;
+    S().fullScreen = false;
+    S().vSync = true;
 }
 
 bool Application::isHeadless() { return S().headless; }
@@ -195,6 +200,18 @@ void Screen::SetSleepTimeout(int value) {
         if (value == kNeverSleep) SDL_DisableScreenSaver();
         else SDL_EnableScreenSaver();
     }
+}
+bool Screen::fullScreen() { return S().fullScreen; }
+bool Screen::vSync() { return S().vSync; }
+void Screen::SetFullScreenState(bool on) { S().fullScreen = on; }
+void Screen::SetDisplayApplier(std::function<void(bool, bool)> apply) { S().displayApplier = std::move(apply); }
+void Screen::SetFullScreen(bool on) {
+    S().fullScreen = on;
+    if (S().displayApplier) S().displayApplier(S().fullScreen, S().vSync);
+}
+void Screen::SetVSync(bool on) {
+    S().vSync = on;
+    if (S().displayApplier) S().displayApplier(S().fullScreen, S().vSync);
 }
 int Screen::width() { return S().width; }
 int Screen::height() { return S().height; }

@@ -82,6 +82,16 @@ public:
     static int width();
     static int height();
     static void SetSize(int width, int height); // the backend reports the window size
+
+    // Full screen and vsync: the settings screen asks, the window backend does
+    // it (headless runs only remember). The backend reports changes it makes
+    // itself (F11) through SetFullScreenState.
+    static bool fullScreen();
+    static void SetFullScreen(bool on);
+    static bool vSync();
+    static void SetVSync(bool on);
+    static void SetFullScreenState(bool on);
+    static void SetDisplayApplier(std::function<void(bool fullScreen, bool vSync)> apply);
 };
 
 } // namespace sr

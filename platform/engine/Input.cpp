@@ -1,5 +1,7 @@
 #include "platform/engine/Input.hpp"
 
+#include <cctype>
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -63,6 +65,42 @@ KeyCode KeyFromName(std::string_view name) {
 const char* KeyName(KeyCode key) {
     const size_t i = size_t(key);
     return i < std::size(kKeyNames) ? kKeyNames[i] : "None";
+}
+
+namespace {
+std::function<std::string(KeyCode)>& Namer() {
+    static std::function<std::string(KeyCode)> namer;
+    return namer;
+}
+} // namespace
+
+void SetKeyDisplayNamer(std::function<std::string(KeyCode)> namer) { Namer() = std::move(namer); }
+
+std::string KeyDisplayName(KeyCode key) {
+    if (Namer()) {
+        if (std::string n = Namer()(key); !n.empty()) return n;
+    }
+    const std::string raw = KeyName(key);
+    if (raw.rfind("Alpha", 0) == 0) return raw.substr(5);
+    if (raw.rfind("Joystick", 0) == 0) {
+        std::string rest = raw.substr(8);
+        std::string out = "Pad ";
+        for (size_t i = 0; i < rest.size(); ++i) {
+            if (i > 0 && std::isupper(static_cast<unsigned char>(rest[i]))) out += ' ';
+            out += rest[i];
+        }
+        return out;
+    }
+    if (key == KeyCode::Escape) return "Esc";
+    if (key == KeyCode::Return) return "Enter";
+    // "LeftShift" -> "Left Shift", "UpArrow" -> "Up Arrow"; "F11" stays.
+    std::string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (i > 0 && std::isupper(static_cast<unsigned char>(raw[i])) && std::islower(static_cast<unsigned char>(raw[i - 1])))
+            out += ' ';
+        out += raw[i];
+    }
+    return out;
 }
 
 bool Input::GetKey(KeyCode key) { return St().held[size_t(key)]; }

@@ -3,6 +3,7 @@
 // "Down" and "Up" are true only in the frame the change happened.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ enum class KeyCode {
 // "W", "Space", "LeftShift", "UpArrow", "F3" ...; KeyCode::None when unknown.
 KeyCode KeyFromName(std::string_view name);
 const char* KeyName(KeyCode key);
+// What the player reads for a key: the name on the player's keyboard layout
+// when the window backend knows it ("Z" for the W position on AZERTY), else
+// a spelled-out name ("Up Arrow", "Left Shift", "1", "Pad A").
+std::string KeyDisplayName(KeyCode key);
+// The backend's layout-aware namer; an empty answer falls back to the spelled-out name.
+void SetKeyDisplayNamer(std::function<std::string(KeyCode)> namer);
 
 struct Pointer {
     int id = 0;           // -1 the mouse, >= 0 a touch finger

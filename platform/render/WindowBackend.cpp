@@ -240,6 +240,24 @@ bool SdlWindowBackend::Init() {
     Renderer::Get()->SetDevice(std::move(device));
     UpdateSizes();
     Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    // The settings' full screen and vsync switches act on this window.
+    Screen::SetVSync(LaunchOptions::Get("vsync", "1") != "0" && Screen::vSync());
+    Screen::SetDisplayApplier([this](bool fullScreen, bool vSync) {
+        if (!window_) return;
+        fullscreen_ = fullScreen;
+        SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (SDL_GL_SetSwapInterval(vSync ? 1 : 0) != 0) SDL_GL_SetSwapInterval(0);
+        UpdateSizes();
+    });
+    // Key names as the player's keyboard layout prints them.
+    SetKeyDisplayNamer([](KeyCode key) -> std::string {
+        for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+            if (KeyFromScancode(SDL_Scancode(sc)) != key) continue;
+            const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(SDL_Scancode(sc)));
+            return name ? std::string(name) : std::string();
+        }
+        return {};
+    });
     lastCounter_ = 0;
     return true;
 }
@@ -262,6 +280,8 @@ void SdlWindowBackend::Close() {
     }
     if (sdlStarted_) {
         Application::SetUrlOpener(nullptr);
+        Screen::SetDisplayApplier(nullptr);
+        SetKeyDisplayNamer(nullptr);
         SDL_QuitSubSystem(kSubsystems);
         sdlStarted_ = false;
     }
@@ -293,6 +313,7 @@ void SdlWindowBackend::OnKey(const SDL_KeyboardEvent& e) {
     if (down && key == KeyCode::F11) {
         fullscreen_ = !fullscreen_;
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        Screen::SetFullScreenState(fullscreen_);
     }
     if (down && key == KeyCode::F12) screenshotRequested_ = true;
     SetKeySource(key, true, down);

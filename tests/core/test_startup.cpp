@@ -167,8 +167,8 @@ TEST(Startup, ScreensLoadingAndDelayedAds) {
     EXPECT_EQ(g.Find("Message"), nullptr);
 
     sr::Log::ClearCapture();
-    gm->Instantiate_LowCoinUnlockCar(2); // a screen this build has no layout for
-    EXPECT_EQ(sr::Log::Count("missing resource \"UI/LowCoinVehicleBuy\""), 1);
+    gm->InstantiateUI_RampMissionLevelSelection(); // a screen this build has no layout for
+    EXPECT_EQ(sr::Log::Count("missing resource \"UI/RampMissionLevelSelection\""), 1);
 
     gm->InstantiateUI_YouFail();
     g.RunSeconds(2.9);

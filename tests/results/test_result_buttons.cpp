@@ -41,7 +41,7 @@ TEST(ResultButtons, HomeGarageAndShopFromBothResultScreens) {
         EXPECT_EQ(s.prefs().lastSelectedLevel_Mode1, 3) << "the level stays chosen";
         if (c.screenStays) {
             EXPECT_NE(s.game().FindAny(c.root), nullptr);
-            EXPECT_EQ(s.game().LogCount("missing resource \"UI/Store\""), 1) << "one line until the shop exists";
+            EXPECT_NE(s.game().FindAny("Store"), nullptr) << "the shop opens over the screen";
         }
     }
     MainMenuListner::backtoMenu = false;
