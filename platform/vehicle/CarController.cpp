@@ -66,6 +66,10 @@ void CarController::Reflect(Reflector& r) {
     r("nitrousAcceleration", nitrousAcceleration);
     r("nitrousMaxSpeed", nitrousMaxSpeed);
     r("wallAlignRate", wallAlignRate);
+    r("digitalSteerTime", digitalSteerTime);
+    r("digitalFullLockSpeed", digitalFullLockSpeed);
+    r("digitalLowLockSpeed", digitalLowLockSpeed);
+    r("digitalHighSpeedLock", digitalHighSpeedLock);
     r("nitrous", nitrous);
     r("engineSound", engineSound);
     r("useSharedInput", useSharedInput);
@@ -194,7 +198,14 @@ void CarController::FixedUpdate() {
         if (drives && s.wheel.Get()) ++powered;
     }
     const float speedShare = Clamp01(speed / std::max(maxspeed, 1.f));
-    steerInput = MoveTowards(steerInput, steer, std::max(steeringSensitivity, 0.1f) * dt);
+    if (useSharedInput) {
+        const float span = std::max(digitalLowLockSpeed - digitalFullLockSpeed, 1.f);
+        const float fall = Clamp01((speed - digitalFullLockSpeed) / span);
+        const float lock = 1.f - fall * (1.f - Clamp01(digitalHighSpeedLock));
+        steerInput = MoveTowards(steerInput, steer * lock, dt / std::max(digitalSteerTime, 0.01f));
+    } else {
+        steerInput = MoveTowards(steerInput, steer, std::max(steeringSensitivity, 0.1f) * dt);
+    }
     float angle = steerAngle * (1.f + (settings.highSpeedSteering - 1.f) * speedShare);
     // Wheels turned into a wall the body touches only scrub the speed away.
     if (glm::dot(wallNormal_, rotation * kRight) * steerInput < 0.f) angle *= 0.15f;

@@ -73,6 +73,16 @@ public:
     float nitrousRegeneration = 8.f;
     float nitrousAcceleration = 9.f;
     float nitrousMaxSpeed = 60.f;
+    // Steering from keys and buttons (the shared input, which is all or
+    // nothing): the wheel turns in and back over digitalSteerTime seconds, and
+    // the lock it turns to falls with speed, from full at
+    // digitalFullLockSpeed km/h to digitalHighSpeedLock of it at
+    // digitalLowLockSpeed and above, so full lock at speed bends the line
+    // without spinning the car.
+    float digitalSteerTime = 0.15f;
+    float digitalFullLockSpeed = 40.f;
+    float digitalLowLockSpeed = 150.f;
+    float digitalHighSpeedLock = 0.3f;
     // Against a wall: how fast (1/s) the nose is turned to run along it.
     float wallAlignRate = 5.f;
     bool engineSound = true; // the car's engine sound is playing
