@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
         {"mode", "game mode index for --autoplay"},
         {"level", "level index for --autoplay"},
         {"vehicle", "vehicle index for --autoplay"},
+        {"driver", "who drives --autoplay: autopilot (default) or player (keys only, a person's reactions)"},
+        {"reaction", "--driver player: reaction time in seconds (0.25)"},
+        {"lookahead", "--driver player: metres of road it looks ahead at most (40)"},
     };
     std::map<std::string, std::string> values;
     for (auto& [name, help] : named) cli.add_option("--" + name, values[name], help);

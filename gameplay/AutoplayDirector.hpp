@@ -4,7 +4,9 @@
 // gameplay scene with the vehicle panel due, declines the panel, waits out the
 // start animation and the countdown, presses the tutorial's buttons, and gives
 // the car to the autopilot, which drives with the same five inputs a player's
-// buttons give.
+// buttons give; with `--driver player` to a PlayerModelDriver
+// instead, which presses the keys as a person would (`--reaction S`,
+// `--lookahead M`).
 // Buttons are pressed by path through the same pointer calls test scripts use.
 // One log line per level:
 //   "Autoplay | mode 0 level 2 (ZA_VEVIZE_21): finished in 71.3 s, time left 48 s, lives left 2, coins 90"
@@ -26,6 +28,7 @@
 
 namespace sr {
 class Autopilot;
+class Component;
 class GameObject;
 } // namespace sr
 
@@ -69,6 +72,9 @@ private:
     void BeginLevel();
     void StepLevel();
     void StartAutopilot();
+    void StopDrivers();
+    static bool PlayerDriven();
+    static float OptionNumber(const char* name, float fallback);
     void EndDrive(bool built, bool finished);
     void NextRun();
     double Now() const;
@@ -87,6 +93,7 @@ private:
     int pressCooldown_ = 0;    // frames before the next tutorial press
     int tapFrames_ = 0;        // frames the left button is still held
     sr::Handle<sr::Autopilot> autopilot_;
+    sr::Handle<sr::Component> player_; // the player-model driver, with `--driver player`
     // The player's own choice and coins, put back after the demo.
     bool savedChoice_ = false;
     int savedMode_ = 0, savedLevel1_ = 0, savedLevel2_ = 0, savedLevel3_ = 0, savedVehicle_ = 0, savedCoins_ = 0;

@@ -277,6 +277,7 @@ void HUDListner::OnPress_LeftSteer() {
     // A new press overrides the counter-steer pulse of the last release.
     CancelInvoke("steerInputDelay");
     starttime = sr::Time::time();
+    steerSide_ = -1;
     steerInput = -1.f;
     PushInputs();
 }
@@ -284,12 +285,21 @@ void HUDListner::OnPress_LeftSteer() {
 void HUDListner::OnPress_RightSteer() {
     CancelInvoke("steerInputDelay");
     starttime = sr::Time::time();
+    steerSide_ = 1;
     steerInput = 1.f;
     PushInputs();
 }
 
-void HUDListner::OnRelease_SteerL() { ReleaseSteer(1.f); }
-void HUDListner::OnRelease_SteerR() { ReleaseSteer(-1.f); }
+// Letting go of a side that is no longer the one steering (the other side was
+// pressed since) leaves the newer press alone.
+void HUDListner::OnRelease_SteerL() {
+    if (steerSide_ == 1) return;
+    ReleaseSteer(1.f);
+}
+void HUDListner::OnRelease_SteerR() {
+    if (steerSide_ == -1) return;
+    ReleaseSteer(-1.f);
+}
 
 // A tap (up to 0.1 s) still turns a little: the wheel stays turned until 0.1 s
 // after the press, then centres. A longer press ends with a 0.1 s steer the
@@ -299,6 +309,7 @@ void HUDListner::OnRelease_SteerR() { ReleaseSteer(-1.f); }
 void HUDListner::ReleaseSteer(float sign) {
     const float held = sr::Time::time() - starttime;
     timer = held;
+    steerSide_ = 0;
     if (held >= 0.f && held <= kSteerTap) {
         Invoke("steerInputDelay", kSteerTap - held);
         return;

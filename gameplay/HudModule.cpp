@@ -7,6 +7,7 @@
 #include "gameplay/CutSceneManager.hpp"
 #include "gameplay/EndCameraAnimation.hpp"
 #include "gameplay/Follow.hpp"
+#include "gameplay/BackOnTheRoad.hpp"
 #include "gameplay/HUDListner.hpp"
 #include "gameplay/StartAnimationHandler.hpp"
 #include "gameplay/StartShow.hpp"
@@ -16,6 +17,7 @@
 
 void RegisterHudModule() {
     sr::RegisterClass<HUDListner>();
+    sr::RegisterClass<BackOnTheRoad>();
     sr::RegisterClass<TutorialListner>();
     sr::RegisterClass<CameraLookAtPlayer>();
     sr::RegisterClass<EndCameraAnimation>();
