@@ -38,8 +38,16 @@ void BackOnTheRoad::Show(bool on) {
 
 void BackOnTheRoad::Update() {
     sr::CarController* car = GameplayLink::SpawnedCar();
-    const sr::Rigidbody* body = car ? car->rigidbody() : nullptr;
+    sr::Rigidbody* body = car ? car->rigidbody() : nullptr;
     const float dt = sr::Time::deltaTime();
+    // The physics takes a moved body up with the motion it had: the put-back
+    // car is held at rest for its first steps there.
+    if (settle_ > 0 && body && car) {
+        --settle_;
+        body->SetVelocity(sr::Vec3(0.f));
+        body->SetAngularVelocity(sr::Vec3(0.f));
+        car->transform().SetRotation(placed_);
+    }
     if (!car || !body || body->isKinematic() || dt <= 0.f) {
         stuck_ = roof_ = 0.f;
         Show(false);
@@ -76,7 +84,9 @@ void BackOnTheRoad::OnPress_BackOnTheRoad() {
     const float yaw = flat > 1e-3f ? glm::degrees(std::atan2(d.x, d.z)) : 0.f;
     const float pitch = flat > 1e-3f ? glm::degrees(std::atan2(d.y, flat)) : 0.f;
     car->transform().SetPosition(here + sr::Vec3(0.f, 0.5f, 0.f));
-    car->transform().SetRotation(sr::QuatFromEuler(sr::Vec3(-pitch, yaw, 0.f)));
+    placed_ = sr::QuatFromEuler(sr::Vec3(-pitch, yaw, 0.f));
+    car->transform().SetRotation(placed_);
     body->SetVelocity(sr::Vec3(0.f));
     body->SetAngularVelocity(sr::Vec3(0.f));
+    settle_ = 3;
 }

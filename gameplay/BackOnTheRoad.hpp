@@ -12,6 +12,7 @@
 
 #include "platform/engine/Component.hpp"
 #include "platform/engine/Handle.hpp"
+#include "platform/engine/Math.hpp"
 
 namespace sr {
 class CarController;
@@ -37,4 +38,6 @@ private:
     void Show(bool on);
     float stuck_ = 0.f;
     float roof_ = 0.f;
+    int settle_ = 0;            // updates left to hold a put-back car at rest
+    sr::Quat placed_{1.f, 0.f, 0.f, 0.f};
 };

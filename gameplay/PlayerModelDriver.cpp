@@ -16,10 +16,10 @@ SR_DEFINE_CLASS(PlayerModelDriver)
 namespace {
 
 constexpr float kNearest = 8.f;       // metres ahead it always looks
-constexpr float kLookTime = 1.1f;     // and this many seconds of travel, up to the look-ahead
-constexpr float kSteerOn = 2.5f;      // degrees off its aim before it presses a steering key
-constexpr float kSteerOff = 0.7f;     // and within this it lets go
-constexpr float kYawAnticipation = 0.35f; // seconds of the car's turning it allows for
+constexpr float kLookTime = 1.5f;     // and this many seconds of travel, up to the look-ahead
+constexpr float kSteerOn = 4.f;       // degrees off its aim before it presses a steering key
+constexpr float kSteerOff = 1.f;      // and within this it lets go
+constexpr float kYawAnticipation = 0.8f; // seconds of the car's turning it allows for
 constexpr float kLostDistance = 25.f;
 constexpr size_t kSearchWindow = 24;
 

@@ -46,16 +46,25 @@ TEST(CoreBackOnTheRoad, ACarPinnedByItsOwnGasGetsThePromptAndIsPutBackOnTheLineB
     EXPECT_EQ(d.game().Text(kPrompt + std::string("/Label")), "back on the road");
     ASSERT_TRUE(d.game().Release("HUD/Controls/Gas"));
     ASSERT_TRUE(d.game().Click(kPrompt));
-    d.game().RunFrames(2);
+    d.Seconds(0.5);
 
     const sr::Vec3 p = d.car()->transform().position();
     EXPECT_NEAR(p.x, 5.f, 0.3f) << "on the line";
     EXPECT_LT(p.z, start.z + 0.5f) << "behind where it stood";
     EXPECT_GT(p.z, start.z - 6.f) << "just behind, not back at the start";
     const sr::Vec3 f = d.car()->transform().forward();
-    EXPECT_NEAR(glm::degrees(std::atan2(f.x, f.z)), 0.f, 8.f) << "facing along the line";
+    EXPECT_NEAR(glm::degrees(std::atan2(f.x, f.z)), 0.f, 2.f) << "facing along the line, and staying so";
     EXPECT_EQ(d.gc().Lives(), lives) << "no life taken";
     EXPECT_EQ(d.game().Find(kPrompt), nullptr) << "the prompt goes once used";
+}
+
+TEST(CoreBackOnTheRoad, ACarOnItsRoofGetsThePromptWithoutAnyGas) {
+    Drive d;
+    ASSERT_TRUE(d.game().RunUntil([&] { return d.body() && !d.body()->isKinematic() && d.hud(); }, 20.0));
+    d.hud()->Set_CarControls(true);
+    d.car()->transform().SetRotation(sr::QuatFromEuler(sr::Vec3(0.f, 0.f, 180.f)));
+    d.Teleport(d.car()->transform().position() + sr::Vec3(0.f, 1.5f, 0.f));
+    EXPECT_TRUE(d.game().RunUntil([&] { return d.game().Find(kPrompt) != nullptr; }, 2.0));
 }
 
 } // namespace
