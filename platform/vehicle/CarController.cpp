@@ -67,9 +67,7 @@ void CarController::Reflect(Reflector& r) {
     r("nitrousMaxSpeed", nitrousMaxSpeed);
     r("wallAlignRate", wallAlignRate);
     r("digitalSteerTime", digitalSteerTime);
-    r("digitalFullLockSpeed", digitalFullLockSpeed);
-    r("digitalLowLockSpeed", digitalLowLockSpeed);
-    r("digitalHighSpeedLock", digitalHighSpeedLock);
+    r("digitalMaxLateral", digitalMaxLateral);
     r("nitrous", nitrous);
     r("engineSound", engineSound);
     r("useSharedInput", useSharedInput);
@@ -100,6 +98,15 @@ void CarController::FindWheels() {
         slots_.push_back(slot);
         wheels_.push_back(slot.wheel);
     }
+    float front = -1e9f, rear = 1e9f;
+    for (const auto& s : slots_) {
+        if (const WheelCollider* w = s.wheel.Get()) {
+            const float z = root.InverseTransformPoint(w->transform().TransformPoint(w->center)).z;
+            front = std::max(front, z);
+            rear = std::min(rear, z);
+        }
+    }
+    if (front > rear) wheelbase_ = front - rear;
 }
 
 int CarController::GroundedWheels() const {
@@ -198,15 +205,18 @@ void CarController::FixedUpdate() {
         if (drives && s.wheel.Get()) ++powered;
     }
     const float speedShare = Clamp01(speed / std::max(maxspeed, 1.f));
+    float angle = steerAngle * (1.f + (settings.highSpeedSteering - 1.f) * speedShare);
     if (useSharedInput) {
-        const float span = std::max(digitalLowLockSpeed - digitalFullLockSpeed, 1.f);
-        const float fall = Clamp01((speed - digitalFullLockSpeed) / span);
-        const float lock = 1.f - fall * (1.f - Clamp01(digitalHighSpeedLock));
+        float lock = 1.f;
+        const float ms = speed / 3.6f;
+        if (ms > 1.f && angle > 0.1f) {
+            const float most = glm::degrees(std::atan(std::max(digitalMaxLateral, 0.f) * wheelbase_ / (ms * ms)));
+            lock = std::min(1.f, most / angle);
+        }
         steerInput = MoveTowards(steerInput, steer * lock, dt / std::max(digitalSteerTime, 0.01f));
     } else {
         steerInput = MoveTowards(steerInput, steer, std::max(steeringSensitivity, 0.1f) * dt);
     }
-    float angle = steerAngle * (1.f + (settings.highSpeedSteering - 1.f) * speedShare);
     // Wheels turned into a wall the body touches only scrub the speed away.
     if (glm::dot(wallNormal_, rotation * kRight) * steerInput < 0.f) angle *= 0.15f;
     for (const auto& s : slots_) {

@@ -75,14 +75,11 @@ public:
     float nitrousMaxSpeed = 60.f;
     // Steering from keys and buttons (the shared input, which is all or
     // nothing): the wheel turns in and back over digitalSteerTime seconds, and
-    // the lock it turns to falls with speed, from full at
-    // digitalFullLockSpeed km/h to digitalHighSpeedLock of it at
-    // digitalLowLockSpeed and above, so full lock at speed bends the line
-    // without spinning the car.
+    // the lock it turns to falls with speed so that full lock asks for no more
+    // than digitalMaxLateral m/s² of cornering: at speed it bends the line
+    // without spinning the car, and a tap is a nudge, not a swerve.
     float digitalSteerTime = 0.15f;
-    float digitalFullLockSpeed = 40.f;
-    float digitalLowLockSpeed = 150.f;
-    float digitalHighSpeedLock = 0.3f;
+    float digitalMaxLateral = 14.f;
     // Against a wall: how fast (1/s) the nose is turned to run along it.
     float wallAlignRate = 5.f;
     bool engineSound = true; // the car's engine sound is playing
@@ -139,7 +136,8 @@ private:
     std::vector<Handle<WheelCollider>> wheels_;
     std::vector<WheelSlot> slots_;
     float upsideDownTime_ = 0.f;
-    Vec3 wallNormal_{0.f}; // away from the wall the body touched last step (0: none)
+    Vec3 wallNormal_{0.f};
+    float wheelbase_ = 2.6f; // metres between the front and rear wheels // away from the wall the body touched last step (0: none)
     Vec3 lastPosition_{0.f};
     bool hasLastPosition_ = false;
 };
