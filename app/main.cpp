@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
         {"level", "level index for --autoplay"},
         {"vehicle", "vehicle index for --autoplay"},
         {"levels", "levels --autoplay plays in a row, each by Next (1)"},
+        {"driver", "who drives --autoplay: autopilot (default) or player (keys only, a person's reactions)"},
+        {"reaction", "--driver player: reaction time in seconds (0.25)"},
+        {"lookahead", "--driver player: metres of road it looks ahead at most (40)"},
     };
     std::map<std::string, std::string> values;
     for (auto& [name, help] : named) cli.add_option("--" + name, values[name], help);

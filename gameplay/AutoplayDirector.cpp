@@ -11,6 +11,7 @@
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/HUDListner.hpp"
 #include "gameplay/LevelsManager.hpp"
+#include "gameplay/PlayerModelDriver.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Backend.hpp"
 #include "platform/engine/Log.hpp"
@@ -29,6 +30,7 @@ constexpr int kGameplayScene = 2;
 constexpr const char* kNoThanksButton = "CarsPanel/Panel/NoThanks";
 constexpr const char* kTutorialOkay = "HUD/TutorialPanel/Description/Okay";
 constexpr const char* kLeftButton = "HUD/Controls/Left";
+constexpr const char* kBackOnTheRoadButton = "HUD/BackOnTheRoad/Button";
 // A level whose car does not get the controls in this long is driven anyway
 // (a scene without the countdown rig), and one without a car at all is skipped.
 constexpr double kStartPatience = 30.0;
@@ -235,11 +237,12 @@ void AutoplayDirector::StepLevel() {
         // A respawn holds the car still; the autopilot starts afresh after it.
         sr::Rigidbody* body = gc->SpawnedBody();
         if (body && body->isKinematic()) {
-            if (sr::Autopilot* a = autopilot_.Get()) sr::Destroy(a);
-            autopilot_.Reset();
-        } else if (!autopilot_ && gc->cameraController && gc->cameraController->enabled()) {
+            StopDrivers();
+        } else if (!autopilot_ && !player_ && gc->cameraController && gc->cameraController->enabled()) {
             StartAutopilot();
         }
+        // A car stuck on the course takes the HUD's offer to put it back.
+        Press(kBackOnTheRoadButton);
         const auto& record = gc->SelecetdLevelData();
         const double limit = (record ? double(record->time) : kNoRecordTimeLimit) + kOvertime;
         if (Now() - driveStart_ > limit) EndDrive(true, false);
@@ -259,6 +262,16 @@ void AutoplayDirector::StartAutopilot() {
     GameplayController* gc = Toolbox::GameplayController();
     sr::GameObject* vehicle = gc ? gc->SpawnedVehicle().Get() : nullptr;
     if (!vehicle) return;
+    if (PlayerDriven()) {
+        auto* player = vehicle->AddComponent<PlayerModelDriver>();
+        player->reaction = OptionNumber("reaction", player->reaction);
+        player->lookahead = OptionNumber("lookahead", player->lookahead);
+        if (sr::GameObject* level = LevelRoot()) {
+            player->line = level->GetComponentInChildren<sr::DrivingLine>(true);
+        }
+        player_ = player;
+        return;
+    }
     auto* pilot = vehicle->AddComponent<sr::Autopilot>();
     if (sr::GameObject* level = LevelRoot()) {
         pilot->line = level->GetComponentInChildren<sr::DrivingLine>(true);
@@ -268,10 +281,34 @@ void AutoplayDirector::StartAutopilot() {
     autopilot_ = pilot;
 }
 
-void AutoplayDirector::EndDrive(bool built, bool finished) {
-    GameplayController* gc = Toolbox::GameplayController();
+bool AutoplayDirector::PlayerDriven() { return sr::LaunchOptions::Get("driver") == "player"; }
+
+float AutoplayDirector::OptionNumber(const char* name, float fallback) {
+    if (!sr::LaunchOptions::Has(name)) return fallback;
+    const std::string text = sr::LaunchOptions::Get(name);
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0.f) {
+        sr::Log::Warning("--" + std::string(name) + " " + text + ": wants a number of 0 or more; " +
+                         std::to_string(fallback) + " is used");
+        return fallback;
+    }
+    return value;
+}
+
+void AutoplayDirector::StopDrivers() {
     if (sr::Autopilot* a = autopilot_.Get()) sr::Destroy(a);
     autopilot_.Reset();
+    if (sr::Component* p = player_.Get()) {
+        p->SetEnabled(false); // lets go of its keys now
+        sr::Destroy(p);
+    }
+    player_.Reset();
+}
+
+void AutoplayDirector::EndDrive(bool built, bool finished) {
+    GameplayController* gc = Toolbox::GameplayController();
+    StopDrivers();
     sr::CarController::sharedInput = sr::CarInput{};
 
     Result r;

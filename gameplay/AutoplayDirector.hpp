@@ -4,7 +4,9 @@
 // gameplay scene with the vehicle panel due, declines the panel, waits out the
 // start animation and the countdown, presses the tutorial's buttons, and gives
 // the car to the autopilot, which drives with the same five inputs a player's
-// buttons give.
+// buttons give; with `--driver player` to a PlayerModelDriver
+// instead, which presses the keys as a person would (`--reaction S`,
+// `--lookahead M`).
 // Buttons are pressed as a finger presses them: a tap at the centre of the
 // button's screen rect, through the UI's hit test, so a dialog's shade over a
 // button takes the tap as it would a player's.
@@ -32,6 +34,7 @@
 
 namespace sr {
 class Autopilot;
+class Component;
 class GameObject;
 } // namespace sr
 
@@ -76,6 +79,9 @@ private:
     void BeginLevel();
     void StepLevel();
     void StartAutopilot();
+    void StopDrivers();
+    static bool PlayerDriven();
+    static float OptionNumber(const char* name, float fallback);
     void EndDrive(bool built, bool finished);
     void NextRun();
     // `--levels N`: Next on the level complete screen leads to the next run.
@@ -97,6 +103,7 @@ private:
     int tapFrames_ = 0;        // frames the left button is still held
     sr::Handle<sr::Autopilot> autopilot_;
     AutoplayChain chain_;
+    sr::Handle<sr::Component> player_; // the player-model driver, with `--driver player`
     // The player's own choice and coins, put back after the demo.
     bool savedChoice_ = false;
     int savedMode_ = 0, savedLevel1_ = 0, savedLevel2_ = 0, savedLevel3_ = 0, savedVehicle_ = 0, savedCoins_ = 0;

@@ -2,6 +2,7 @@
 
 #include "gameplay/AutoplayDirector.hpp"
 #include "gameplay/AutoplayLaunch.hpp"
+#include "gameplay/PlayerModelDriver.hpp"
 #include "gameplay/CarsPanel.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/Level.hpp"
@@ -22,6 +23,7 @@ void RegisterGameplayModule() {
     sr::RegisterClass<VehicleTriggerHandler>();
     sr::RegisterClass<LevelTurnHint>();
     sr::RegisterClass<AutoplayLaunch>();
+    sr::RegisterClass<PlayerModelDriver>();
     // A run that plays by itself and starts in the start-up scene needs the
     // director before that scene's first frame; one opened straight in the
     // gameplay scene gets it from that scene's AutoplayLaunch.

@@ -39,6 +39,7 @@ constexpr float kPushSpeed = 13.f;
 constexpr float kBrakeDrag = 2.f;
 constexpr float kHandbrakeDrag = 10.f;
 constexpr float kFreeDrag = 0.05f;
+constexpr float kSteerTap = 0.1f; // a steering press up to this long is a tap
 
 SoundsManager* Sounds() { return Toolbox::Soundmanager(); }
 
@@ -277,6 +278,7 @@ void HUDListner::OnPress_LeftSteer() {
     // A new press overrides the counter-steer pulse of the last release.
     CancelInvoke("steerInputDelay");
     starttime = sr::Time::time();
+    steerSide_ = -1;
     steerInput = -1.f;
     PushInputs();
 }
@@ -284,22 +286,33 @@ void HUDListner::OnPress_LeftSteer() {
 void HUDListner::OnPress_RightSteer() {
     CancelInvoke("steerInputDelay");
     starttime = sr::Time::time();
+    steerSide_ = 1;
     steerInput = 1.f;
     PushInputs();
 }
 
-void HUDListner::OnRelease_SteerL() { ReleaseSteer(1.f); }
-void HUDListner::OnRelease_SteerR() { ReleaseSteer(-1.f); }
+// Letting go of a side that is no longer the one steering (the other side was
+// pressed since) leaves the newer press alone.
+void HUDListner::OnRelease_SteerL() {
+    if (steerSide_ == 1) return;
+    ReleaseSteer(1.f);
+}
+void HUDListner::OnRelease_SteerR() {
+    if (steerSide_ == -1) return;
+    ReleaseSteer(-1.f);
+}
 
-// A tap of up to 0.1 s just centres the wheel; a longer press ends with a
-// 0.1 s steer the other way (0.6 after a short press, full after a long one)
-// that straightens the car.
+// A tap (up to 0.1 s) still turns a little: the wheel stays turned until 0.1 s
+// after the press, then centres. A longer press ends with a 0.1 s steer the
+// other way (0.6 after a short press, full after a long one) that straightens
+// the car. The car turns its wheel in and back over a short ramp, so a tap is
+// a nudge and a release a smooth return.
 void HUDListner::ReleaseSteer(float sign) {
     const float held = sr::Time::time() - starttime;
     timer = held;
-    if (held >= 0.f && held <= 0.1f) {
-        steerInput = 0.f;
-        PushInputs();
+    steerSide_ = 0;
+    if (held >= 0.f && held <= kSteerTap) {
+        Invoke("steerInputDelay", kSteerTap - held);
         return;
     }
     steerInput = (held > 0.1f && held <= 0.2f) ? 0.6f * sign : sign;

@@ -174,6 +174,7 @@ private:
     sr::Routine CR_TimeHandling();
     sr::Routine CR_PauseSequence();
     void ReleaseSteer(float sign);
+    int steerSide_ = 0; // the side of the steering press in force: -1 left, 1 right, 0 none
     void SetVehicleDrag(float drag);
     sr::ChaseCamera* ChaseCam();
     void ShowChaseCamera(bool shown);

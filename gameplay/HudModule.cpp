@@ -8,6 +8,7 @@
 #include "gameplay/CutSceneManager.hpp"
 #include "gameplay/EndCameraAnimation.hpp"
 #include "gameplay/Follow.hpp"
+#include "gameplay/BackOnTheRoad.hpp"
 #include "gameplay/HUDListner.hpp"
 #include "gameplay/StartAnimationHandler.hpp"
 #include "gameplay/StartShow.hpp"
@@ -17,6 +18,7 @@
 
 void RegisterHudModule() {
     sr::RegisterClass<HUDListner>();
+    sr::RegisterClass<BackOnTheRoad>();
     sr::RegisterClass<TutorialListner>();
     sr::RegisterClass<CameraLookAtPlayer>();
     sr::RegisterClass<EndCameraAnimation>();

@@ -6,6 +6,8 @@
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Reflect.hpp"
 #include "platform/engine/Time.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/WheelCollider.hpp"
 #include "platform/vehicle/VehicleSettings.hpp"
@@ -63,6 +65,9 @@ void CarController::Reflect(Reflector& r) {
     r("nitrousRegeneration", nitrousRegeneration);
     r("nitrousAcceleration", nitrousAcceleration);
     r("nitrousMaxSpeed", nitrousMaxSpeed);
+    r("wallAlignRate", wallAlignRate);
+    r("digitalSteerTime", digitalSteerTime);
+    r("digitalMaxLateral", digitalMaxLateral);
     r("nitrous", nitrous);
     r("engineSound", engineSound);
     r("useSharedInput", useSharedInput);
@@ -93,6 +98,15 @@ void CarController::FindWheels() {
         slots_.push_back(slot);
         wheels_.push_back(slot.wheel);
     }
+    float front = -1e9f, rear = 1e9f;
+    for (const auto& s : slots_) {
+        if (const WheelCollider* w = s.wheel.Get()) {
+            const float z = root.InverseTransformPoint(w->transform().TransformPoint(w->center)).z;
+            front = std::max(front, z);
+            rear = std::min(rear, z);
+        }
+    }
+    if (front > rear) wheelbase_ = front - rear;
 }
 
 int CarController::GroundedWheels() const {
@@ -191,8 +205,20 @@ void CarController::FixedUpdate() {
         if (drives && s.wheel.Get()) ++powered;
     }
     const float speedShare = Clamp01(speed / std::max(maxspeed, 1.f));
-    steerInput = MoveTowards(steerInput, steer, std::max(steeringSensitivity, 0.1f) * dt);
-    const float angle = steerAngle * (1.f + (settings.highSpeedSteering - 1.f) * speedShare);
+    float angle = steerAngle * (1.f + (settings.highSpeedSteering - 1.f) * speedShare);
+    if (useSharedInput) {
+        float lock = 1.f;
+        const float ms = speed / 3.6f;
+        if (ms > 1.f && angle > 0.1f) {
+            const float most = glm::degrees(std::atan(std::max(digitalMaxLateral, 0.f) * wheelbase_ / (ms * ms)));
+            lock = std::min(1.f, most / angle);
+        }
+        steerInput = MoveTowards(steerInput, steer * lock, dt / std::max(digitalSteerTime, 0.01f));
+    } else {
+        steerInput = MoveTowards(steerInput, steer, std::max(steeringSensitivity, 0.1f) * dt);
+    }
+    // Wheels turned into a wall the body touches only scrub the speed away.
+    if (glm::dot(wallNormal_, rotation * kRight) * steerInput < 0.f) angle *= 0.15f;
     for (const auto& s : slots_) {
         WheelCollider* w = s.wheel.Get();
         if (!w) continue;
@@ -219,6 +245,8 @@ void CarController::FixedUpdate() {
     } else {
         ApplyAirControl(*rb, dt);
     }
+    if (grounded > 0) ApplyWallSlide(*rb, dt);
+    else wallNormal_ = Vec3(0.f), againstWall = false;
     if (boosting && forwardSpeed < maxspeed + nitrousMaxSpeed) {
         rb->AddForce(forward * nitrousAcceleration, ForceMode::Acceleration);
     }
@@ -259,6 +287,91 @@ void CarController::ApplyGroundHelpers(Rigidbody& rb, float dt) {
         const Vec3 up = rotation * kUp;
         const float yaw = glm::dot(rb.angularVelocity(), up);
         rb.AddTorque(-up * yaw * Clamp01(settings.tractionHelper * dt), ForceMode::VelocityChange);
+    }
+}
+
+void CarController::ApplyWallSlide(Rigidbody& rb, float dt) {
+    againstWall = false;
+    wallNormal_ = Vec3(0.f);
+    const Quat rotation = rb.rotation();
+    const Vec3 up = rotation * kUp;
+    if (up.y < 0.5f) return; // on its side or roof: the flip-over recovery's job
+    // The body's extent, from its colliders' boxes in the car's frame.
+    Vec3 lo(-0.9f, 0.4f, -2.1f), hi(0.9f, 1.f, 2.1f);
+    bool first = true;
+    for (Collider* c : gameObject().GetComponentsInChildren<Collider>(false)) {
+        if (c->isTrigger() || c->attachedRigidbody() != &rb) continue;
+        Vec3 centre{0.f}, size{0.f};
+        c->LocalBox(centre, size);
+        const Transform& ct = c->transform();
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 corner = centre + size * 0.5f * Vec3(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f);
+            const Vec3 local = transform().InverseTransformPoint(ct.TransformPoint(corner));
+            lo = first ? local : glm::min(lo, local);
+            hi = first ? local : glm::max(hi, local);
+            first = false;
+        }
+    }
+    const Vec3 pos = rb.position();
+    const Vec3 right = rotation * kRight;
+    const Vec3 forward = rotation * kForward;
+    const float height = lo.y + (hi.y - lo.y) * 0.4f;
+    const float reach = 0.25f;
+    // Probes: out of each side at the front, middle and back, and ahead from
+    // the front corners.
+    struct Probe {
+        Vec3 from;
+        Vec3 dir;
+        float length;
+    };
+    const float zs[] = {hi.z * 0.8f, 0.f, lo.z * 0.8f};
+    std::vector<Probe> probes;
+    for (float z : zs) {
+        const Vec3 at = pos + rotation * Vec3(0.f, height, z);
+        probes.push_back({at, right, hi.x + reach});
+        probes.push_back({at, -right, -lo.x + reach});
+    }
+    for (float x : {lo.x * 0.8f, hi.x * 0.8f}) {
+        probes.push_back({pos + rotation * Vec3(x, height, 0.f), forward, hi.z + reach});
+    }
+    Vec3 normal{0.f};
+    for (const Probe& p : probes) {
+        for (const RaycastHit& hit : Physics::RaycastAll(p.from, p.dir, p.length, Physics::kDefaultRaycastLayers,
+                                                         QueryTriggerInteraction::Ignore)) {
+            if (hit.rigidbody() == &rb || std::abs(hit.normal.y) > 0.6f) continue;
+            normal += Vec3(hit.normal.x, 0.f, hit.normal.z);
+        }
+    }
+    if (glm::length(normal) < 1e-3f) return;
+    normal = glm::normalize(normal); // away from the wall
+    againstWall = true;
+    wallNormal_ = normal;
+
+    // Motion into the wall goes; what runs along it stays.
+    Vec3 v = rb.velocity();
+    const float into = glm::dot(v, normal);
+    if (into < 0.f) {
+        v -= normal * into;
+        rb.SetVelocity(v);
+    }
+    // Nose off the wall: turn the heading towards the wall's direction that
+    // is nearer to where the car goes (or points, when slow).
+    Vec3 flat(forward.x, 0.f, forward.z);
+    if (glm::length(flat) < 1e-3f) return;
+    flat = glm::normalize(flat);
+    if (glm::dot(flat, normal) >= 0.f) return; // already turning away
+    Vec3 along = glm::normalize(glm::cross(Vec3(0.f, 1.f, 0.f), normal));
+    const Vec3 moving(v.x, 0.f, v.z);
+    const Vec3 guide = glm::length(moving) > 2.f ? moving : flat;
+    if (glm::dot(along, guide) < 0.f) along = -along;
+    const float turn = std::asin(std::clamp(glm::cross(flat, along).y, -1.f, 1.f)); // + turns towards +X
+    Vec3 w = rb.angularVelocity();
+    const float yawRate = glm::dot(w, Vec3(0.f, 1.f, 0.f));
+    const float want = turn * wallAlignRate;
+    // Only ever helps the turn away; never slows one the car makes itself.
+    if ((want > 0.f && yawRate < want) || (want < 0.f && yawRate > want)) {
+        w += Vec3(0.f, 1.f, 0.f) * (want - yawRate) * Clamp01(10.f * dt);
+        rb.SetAngularVelocity(w);
     }
 }
 

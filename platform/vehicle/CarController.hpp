@@ -18,6 +18,11 @@
 // brakeTorque, maxspeed, engineInertia, steerAngle, steeringSensitivity,
 // downForce); they may change while driving.
 //
+// A wall is not a trap: a car whose body meets a rail or wall beside or ahead
+// of it (probed by short rays at body height) loses only the part of its
+// motion going into the wall, and its nose is turned off the wall to run along
+// it, so it slides on with most of its speed and gas held never pins it.
+//
 // Not for: the physics of the wheels themselves (WheelCollider), the camera
 // (ChaseCamera), sounds (engineSound is the switch; a sound component reads it
 // with engineRPM).
@@ -68,6 +73,15 @@ public:
     float nitrousRegeneration = 8.f;
     float nitrousAcceleration = 9.f;
     float nitrousMaxSpeed = 60.f;
+    // Steering from keys and buttons (the shared input, which is all or
+    // nothing): the wheel turns in and back over digitalSteerTime seconds, and
+    // the lock it turns to falls with speed so that full lock asks for no more
+    // than digitalMaxLateral m/s² of cornering: at speed it bends the line
+    // without spinning the car, and a tap is a nudge, not a swerve.
+    float digitalSteerTime = 0.15f;
+    float digitalMaxLateral = 14.f;
+    // Against a wall: how fast (1/s) the nose is turned to run along it.
+    float wallAlignRate = 5.f;
     bool engineSound = true; // the car's engine sound is playing
 
     // --- Inputs ---
@@ -80,6 +94,7 @@ public:
     float forwardSpeed = 0.f; // km/h along the car, negative when reversing
     float nitrous = 100.f;    // 0..100
     bool boosting = false;
+    bool againstWall = false; // a rail or wall touches the body this step
     float engineRPM = 0.f;    // 800 idle .. 7000
     float throttle = 0.f;     // 0..1, after engine inertia
     float steerInput = 0.f;   // -1..1, after steering sensitivity
@@ -116,10 +131,13 @@ private:
     void FindWheels();
     void ApplyAirControl(Rigidbody& rb, float dt);
     void ApplyGroundHelpers(Rigidbody& rb, float dt);
+    void ApplyWallSlide(Rigidbody& rb, float dt);
 
     std::vector<Handle<WheelCollider>> wheels_;
     std::vector<WheelSlot> slots_;
     float upsideDownTime_ = 0.f;
+    Vec3 wallNormal_{0.f};
+    float wheelbase_ = 2.6f; // metres between the front and rear wheels // away from the wall the body touched last step (0: none)
     Vec3 lastPosition_{0.f};
     bool hasLastPosition_ = false;
 };

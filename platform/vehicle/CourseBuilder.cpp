@@ -40,6 +40,8 @@ const char* ZoneSign(const std::string& tag) {
 }
 
 constexpr float kRailThickness = 0.3f;
+// Rails are slick: a car that touches one slides along it.
+constexpr float kRailFriction = 0.05f;
 constexpr float kMaxColliderLength = 80.f;
 constexpr float kSpawnLift = 0.3f;      // spawn points hover this far over the road
 constexpr float kCheckpointLift = 0.5f; // a respawn at a checkpoint drops the car from here
@@ -201,9 +203,16 @@ void BuildCurve(Maker& m, Transform& pieces, size_t index, const CoursePiece& p)
         m.Box(part, Vec3(p.width, p.thickness, chord + 2.f * extra));
         if (p.rails) {
             const float off = p.width * 0.5f + kRailThickness * 0.5f;
+            // The inner rail's road side is the outside of its polygon: its
+            // boxes end where their road-side faces meet, so no corner pokes
+            // into the road to catch a car sliding along it.
+            const float inner = p.kind == PieceKind::CurveRight ? 1.f : -1.f;
+            const float innerChord = chord * (p.radius - p.width * 0.5f) / p.radius + 0.02f;
             for (float side : {-1.f, 1.f}) {
-                m.Box(part, Vec3(kRailThickness, p.railHeight, chord + 2.f * extra),
-                      Vec3(side * off, p.thickness * 0.5f + p.railHeight * 0.5f, 0.f));
+                const float len = side == inner ? innerChord : chord + 2.f * extra;
+                m.Box(part, Vec3(kRailThickness, p.railHeight, len),
+                      Vec3(side * off, p.thickness * 0.5f + p.railHeight * 0.5f, 0.f))
+                    ->SetFriction(kRailFriction);
             }
         }
     }
@@ -228,7 +237,8 @@ GameObject* BuildStraight(Maker& m, Transform& pieces, size_t index, const Cours
         if (!p.rails) continue;
         for (float side : {-1.f, 1.f}) {
             m.Box(obj, Vec3(kRailThickness, p.railHeight, cut),
-                  Vec3(side * off, p.thickness * 0.5f + p.railHeight * 0.5f, z));
+                  Vec3(side * off, p.thickness * 0.5f + p.railHeight * 0.5f, z))
+                ->SetFriction(kRailFriction);
         }
     }
     if (p.rails) {

@@ -207,6 +207,7 @@ CoursePiece ReadPiece(const nlohmann::json& j, size_t index, const Defaults& d) 
     p.rails = f.Bool("rails", d.rails);
     p.railHeight = f.Number("railHeight", d.railHeight, 0.2f, 5.f);
     p.boost = f.Bool("boost", false);
+    p.slow = f.Bool("slow", false);
     switch (p.kind) {
     case PieceKind::Straight:
     case PieceKind::Bridge: p.length = f.Number("length", 0.f, 0.5f, 5000.f, true); break;
@@ -256,6 +257,23 @@ CoursePiece ReadPiece(const nlohmann::json& j, size_t index, const Defaults& d) 
     }
     f.Done();
     return p;
+}
+
+// A car leaving a bend faster than it can turn runs wide: every bend is railed,
+// and so is the road it runs out onto (up to the next jump or platform).
+void RailTheBends(CourseTemplate& t) {
+    for (size_t i = 0; i < t.pieces.size(); ++i) {
+        if (!t.pieces[i].IsCurve()) continue;
+        t.pieces[i].rails = true;
+        for (size_t k = i + 1; k < t.pieces.size(); ++k) {
+            CoursePiece& next = t.pieces[k];
+            const bool road = next.kind == PieceKind::Straight || next.kind == PieceKind::RampUp ||
+                              next.kind == PieceKind::RampDown;
+            if (!road) break;
+            next.rails = true;
+            break;
+        }
+    }
 }
 
 // Lays the pieces end to end, then lengthens boxes under valley joints so the
@@ -337,6 +355,7 @@ void GenerateDrivingLine(CourseTemplate& t) {
             dp.position = pos;
             dp.speed = speed;
             dp.boost = p.boost;
+            dp.slow = p.slow;
             t.drivingLine.push_back(dp);
         }
     }
@@ -453,6 +472,7 @@ std::optional<CourseTemplate> CourseTemplate::Parse(const nlohmann::json& json, 
             t.pieces.push_back(std::move(p));
         }
         if (!t.pieces.front().HasSurface()) throw BadCourse{PieceLabel(0, t.pieces[0].id), "a course cannot start with a gap"};
+        RailTheBends(t);
         LayOut(t);
 
         if (top.Has("triggers")) {
@@ -534,6 +554,7 @@ std::optional<CourseTemplate> CourseTemplate::Parse(const nlohmann::json& json, 
                 t.Place(a, dp.position, q, false);
                 dp.speed = f.Number("speed", 60.f, 1.f, 400.f, true);
                 dp.boost = f.Bool("boost", false);
+                dp.slow = f.Bool("slow", false);
                 f.Done();
                 t.drivingLine.push_back(dp);
             }

@@ -22,13 +22,13 @@
 //     "spawns": {"CarSpawnLevel": ANCHOR,                    required
 //                "NewCarPosition": ANCHOR, "CarSpawnPoint": ANCHOR},  default: CarSpawnLevel
 //     "failZones": {"depth": 25, "margin": 30, "enabled": true},
-//     "drivingLine": [ {"at": ANCHOR, "speed": 80, "boost": false}, ... ] }  default: from the pieces
+//     "drivingLine": [ {"at": ANCHOR, "speed": 80, "boost": false, "slow": false}, ... ] }  default: from the pieces
 // ANCHOR: {"piece": "id" or index, "along": metres from the piece's start along
 //          its centre line, "offset": [right, up, forward], "yaw": extra degrees}
 //      or {"position": [x,y,z], "yaw": degrees}.
 //
 // Piece kinds and their fields (besides width, thickness, color, speed, rails,
-// railHeight, boost and id, which every kind takes):
+// railHeight, boost, slow and id, which every kind takes):
 //   straight          length
 //   rampUp, rampDown  length (along the slope), angle (0 < angle < 60)
 //   kicker            length (6), angle (20): a short steep ramp up, usually
@@ -42,7 +42,9 @@
 //                     swing (degrees of amplitude) with period and phase, or
 //                     spin (degrees per second)
 // Pieces are solid boxes `thickness` thick under the road surface; curves are
-// chains of boxes under one smooth surface mesh.
+// chains of boxes under one smooth surface mesh. Every curve has rails, and so
+// has the straight or ramp right after it, whatever the file says: a car
+// leaving a bend too fast slides along them instead of falling.
 #pragma once
 
 #include <optional>
@@ -92,6 +94,7 @@ struct CoursePiece {
     bool rails = false;
     float railHeight = 0.9f;
     bool boost = false;
+    bool slow = false; // a slow section: the driving line tells players to lift off here
     // Platforms.
     Vec3 move{0.f};
     float period = 4.f;

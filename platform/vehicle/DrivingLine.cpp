@@ -14,6 +14,7 @@ void DrivingPoint::Reflect(Reflector& r) {
     r("position", position);
     r("speed", speed);
     r("boost", boost);
+    r("slow", slow);
 }
 
 void DrivingLine::Reflect(Reflector& r) {

@@ -17,6 +17,7 @@ struct DrivingPoint {
     Vec3 position{0.f}; // local to the line's object
     float speed = 60.f; // km/h
     bool boost = false;
+    bool slow = false;  // a slow section: a player lifts off the gas here
     void Reflect(Reflector& r);
 };
 
@@ -38,7 +39,7 @@ public:
     // Call after changing `points`.
     void Changed() { cumulative_.clear(); }
 
-    // File field: "points": [{"position": [x,y,z], "speed": km/h, "boost": false}, ...].
+    // File field: "points": [{"position": [x,y,z], "speed": km/h, "boost": false, "slow": false}, ...].
     void Reflect(Reflector& r) override;
 
 private:

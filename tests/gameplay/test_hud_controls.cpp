@@ -18,14 +18,14 @@ TEST(HudControls, SteeringReleasePulse) {
     ASSERT_NE(hud, nullptr);
     struct Case {
         const char* button;
-        float held;     // seconds
-        float pulse;    // steerInput right after the release
+        float held;  // seconds
+        float pulse; // steerInput right after the release and 0.03 s later
     };
     const Case cases[] = {
-        {"HUD/Controls/Left", 0.05f, 0.f},   // a tap only centres the wheel
+        {"HUD/Controls/Left", 0.05f, -1.f},  // a tap holds the turn until 0.1 s after the press
         {"HUD/Controls/Left", 0.15f, 0.6f},  // a short press: a soft counter-steer
         {"HUD/Controls/Left", 0.3f, 1.f},    // a long press: a full one
-        {"HUD/Controls/Right", 0.05f, 0.f},
+        {"HUD/Controls/Right", 0.05f, 1.f},
         {"HUD/Controls/Right", 0.15f, -0.6f},
         {"HUD/Controls/Right", 0.3f, -1.f},
     };
@@ -39,9 +39,9 @@ TEST(HudControls, SteeringReleasePulse) {
         ASSERT_TRUE(s.game().Release(c.button));
         EXPECT_FLOAT_EQ(HUDListner::steerInput, c.pulse);
         EXPECT_FLOAT_EQ(sr::CarController::sharedInput.steer, c.pulse);
-        s.Seconds(0.05);
+        s.Seconds(0.03);
         EXPECT_FLOAT_EQ(HUDListner::steerInput, c.pulse) << "the pulse lasts 0.1 s";
-        s.Seconds(0.07);
+        s.Seconds(0.09);
         EXPECT_FLOAT_EQ(HUDListner::steerInput, 0.f);
         EXPECT_FLOAT_EQ(sr::CarController::sharedInput.steer, 0.f);
     }
