@@ -3,6 +3,7 @@
 #include "core/CoreModule.hpp"
 #include "gameplay/GameplayModule.hpp"
 #include "gameplay/HudModule.hpp"
+#include "menus/MenusModule.hpp"
 #include "results/ResultsModule.hpp"
 #include "services/ServicesModule.hpp"
 #include "platform/audio/AudioModule.hpp"
@@ -34,6 +35,7 @@ void RegisterGameModules() {
     RegisterResultsModule();
     RegisterGameplayModule();
     RegisterHudModule();
+    RegisterMenusModule();
 }
 
 } // namespace sr
