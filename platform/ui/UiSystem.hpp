@@ -62,6 +62,9 @@ public:
     // The PointerTarget component a press at that point would reach, or null.
     Component* PointerTargetAt(Vec2 window);
 
+    // The shown root canvases, bottom first (sort order, then the order shown).
+    std::vector<Canvas*> ShownCanvases() const;
+
     InputField* focused() const;
     void SetFocus(InputField* field);
 
