@@ -15,6 +15,8 @@
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Scene.hpp"
 #include "platform/sdk/AnalyticsFile.hpp"
+#include "platform/sdk/LocalAdNetwork.hpp"
+#include "services/AdsManagerWrapper.hpp"
 #include "tests/harness/TestGame.hpp"
 
 namespace menutest {
@@ -24,7 +26,7 @@ inline constexpr const char* kCanvas = "MenuCanvas";
 inline sr::test::TestGameOptions MenuOptions() {
     sr::test::TestGameOptions o;
     o.scene = "1";
-    o.launch = {{"ads-speed", "1000"}};
+    o.launch = {{"ads-speed", "1000"}, {"ads-fill", "1"}};
     return o;
 }
 
@@ -38,6 +40,21 @@ protected:
         ASSERT_TRUE(game->booted());
         game->RunFrames(3);
         ASSERT_NE(Manager(), nullptr);
+    }
+
+    // The ads started (as the start-up scene starts them), the first app-open
+    // ad gone and a rewarded video ready.
+    void StartAds() {
+        AdsManagerWrapper::Instance().Initialize();
+        ASSERT_TRUE(game->RunUntil([] { return sr::Log::Contains("QX >> AppLovin:rad:Loaded"); }, 10.0));
+        ASSERT_TRUE(game->RunUntil([] { return !sr::LocalAdNetwork::Get().IsShowingFullscreenAd(); }, 10.0));
+        game->RunFrames(2);
+    }
+    // Until a full-screen ad has come and gone.
+    void WatchVideo() {
+        game->RunUntil([] { return sr::LocalAdNetwork::Get().IsShowingFullscreenAd(); }, 10.0);
+        ASSERT_TRUE(game->RunUntil([] { return !sr::LocalAdNetwork::Get().IsShowingFullscreenAd(); }, 30.0));
+        game->RunFrames(2);
     }
 
     static UIManager* Manager() { return UIManager::Current(); }
