@@ -11,6 +11,7 @@
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/HUDListner.hpp"
 #include "gameplay/LevelsManager.hpp"
+#include "menus/MenuWalk.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Backend.hpp"
 #include "platform/engine/Log.hpp"
@@ -65,6 +66,11 @@ AutoplayDirector::AutoplayDirector() {
         runs_.push_back({-1, -1}); // the command line's (or the stored) choice
     }
     sr::Log::Info(demo_ ? "Autoplay | demo of nine levels" : "Autoplay | playing the chosen level");
+}
+
+bool AutoplayDirector::FrontDoorWanted() const {
+    // The autoplay always comes in through the menus; the demo when asked.
+    return !demo_ || sr::LaunchOptions::Has("front-door");
 }
 
 double AutoplayDirector::Now() const { return sr::Time::timeAsDouble(); }
@@ -136,9 +142,13 @@ void AutoplayDirector::BeginRun() {
 }
 
 void AutoplayDirector::OpenGameplay() {
-    // Every level opens as from the menus: with the vehicle panel first.
+    // Every level opens as from the menus: with the vehicle panel first. A run
+    // that began outside the gameplay scene walks in through the menus.
     Constants::isCarPanelActive = true;
-    Toolbox::GameManager()->CR_LoadScene1(kGameplayScene, true, 0.f);
+    const Run& run = runs_[current_];
+    if (!frontDoor_ || !MenuWalk::Begin(run.mode, run.level, -1)) {
+        Toolbox::GameManager()->CR_LoadScene1(kGameplayScene, true, 0.f);
+    }
     phase_ = Phase::Panel;
     sceneStamp_ = -1;
 }
@@ -148,12 +158,13 @@ void AutoplayDirector::EarlyUpdate() {
     // The menus are skipped, and with them the start-up scene's own timed
     // steps, once the flow manager's start has set them.
     GameManager* gm = Toolbox::GameManager();
-    if (!startupStopped_ && (gm->IsInvoking("delay") || gm->IsInvoking("delay2"))) {
+    if (!startupStopped_ && !frontDoor_ && (gm->IsInvoking("delay") || gm->IsInvoking("delay2"))) {
         AutoplayLaunch::StopStartupFlow();
         startupStopped_ = true;
     }
     const int scene = sr::Engine::Get().ActiveScene().buildIndex;
     if (phase_ == Phase::Boot) {
+        frontDoor_ = scene != kGameplayScene && FrontDoorWanted();
         BeginRun();
         if (scene != kGameplayScene) OpenGameplay(); // from the start-up scene
         else phase_ = Phase::Panel; // opened here: with or without the panel

@@ -72,6 +72,7 @@ private:
     void EndDrive(bool built, bool finished);
     void NextRun();
     double Now() const;
+    bool FrontDoorWanted() const;
 
     std::vector<Run> runs_;
     size_t current_ = 0;
@@ -81,6 +82,7 @@ private:
     int sceneStamp_ = -1;      // the scene load this phase belongs to
     bool panelPressed_ = false;
     bool startupStopped_ = false;
+    bool frontDoor_ = false;   // levels open through the menus (MenuWalk)
     double phaseStart_ = 0.0;  // game time the phase began
     double driveStart_ = 0.0;
     int coinsAtStart_ = 0;
