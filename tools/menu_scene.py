@@ -168,7 +168,7 @@ def garage(vehicles):
     p = f"{C}/Garage"
     bars = []
     for i, name in enumerate(["SPEED", "ACCELERATION", "BRAKING"]):
-        y = -60 - i * 70
+        y = -50 - i * 60
         bars += [label(f"{name.title()}Label", name, (0, 1), (150, y), (260, 50), 28, WHITE, align="MiddleLeft"),
                  node(f"{name.title()}Bar", [rect((0, 1), (450, y), (300, 26)), {"type": "Image", "color": "#ffffff30", "raycastTarget": False}], [
                      node("Fill", [{"type": "Image", "color": YELLOW, "fillMethod": "Horizontal", "fillAmount": 1, "raycastTarget": False}])])]
@@ -184,9 +184,9 @@ def garage(vehicles):
              [node("Label", [text("LOCKED", 32)])]),
         node("UnlockPanel", [rect((0.5, 1), (0, -265), (240, 54)), {"type": "Image", "color": GREEN, "raycastTarget": False}],
              [node("Label", [text("OWNED", 32)])]),
-        button("Prev", (0, 0.5), (120, 0), (140, 200), "#1d3b66c0", "<", p, "OnPress_Prev", fs=100),
-        button("Next", (1, 0.5), (-120, 0), (140, 200), "#1d3b66c0", ">", p, "OnPress_Next", fs=100),
-        node("Stats", [rect((0, 0), (40, 300), (780, 260), pivot=(0, 0)), {"type": "Image", "color": "#00000080", "raycastTarget": False}], bars),
+        button("Prev", (0, 0.5), (120, 90), (140, 200), "#1d3b66c0", "<", p, "OnPress_Prev", fs=100),
+        button("Next", (1, 0.5), (-120, 90), (140, 200), "#1d3b66c0", ">", p, "OnPress_Next", fs=100),
+        node("Stats", [rect((0, 0), (40, 150), (780, 210), pivot=(0, 0)), {"type": "Image", "color": "#00000080", "raycastTarget": False}], bars),
         node("CostBG", [rect((0.5, 0), (0, 190), (300, 80)), {"type": "Image", "color": "#00000090", "raycastTarget": False}], [
             node("Cost", [rect((0, 0), (0, 0), (0, 0), amin=(0, 0), amax=(1, 1)), text("0", 50, YELLOW)])]),
         button("Buy", (0.5, 0), (260, 190), (200, 80), GREEN, "BUY", p, "OnPress_UnlockVehicle", fs=40),
@@ -281,15 +281,17 @@ def level_tile():
                         "watchVideoUnlockBtn": "WatchVideo", "lockObj": "Lock", "starsParent": "Stars",
                         "Outline": "Outline", "stars": [f"Stars/Star{i}" for i in range(3)]}],
         "children": [
-            node("Outline", [rect((0.5, 0.5), (0, 0), (-10, -10), amin=(0, 0), amax=(1, 1)), {"type": "Image", "color": "#ffd23f50", "raycastTarget": False}], active=False),
+            node("Outline", [rect((0.5, 0.5), (0, 0), (0, 0), amin=(0, 0), amax=(1, 1))], [
+                node(f"Edge{i}", [rect(a, (0, 0), sz, amin=mn, amax=mx), {"type": "Image", "color": YELLOW, "raycastTarget": False}])
+                for i, (a, sz, mn, mx) in enumerate([((0.5, 1), (0, 12), (0, 1), (1, 1)), ((0.5, 0), (0, 12), (0, 0), (1, 0)),
+                                                     ((0, 0.5), (12, 0), (0, 0), (0, 1)), ((1, 0.5), (12, 0), (1, 0), (1, 1))])], active=False),
             node("StatusShadow", [rect((0.5, 1), (3, -73), (320, 60)), text("LEVEL", 40, "#00000080")]),
             node("Status", [rect((0.5, 1), (0, -70), (320, 60)), text("LEVEL", 40, WHITE)]),
             node("NumberShadow", [rect((0.5, 0.5), (4, 16), (320, 160)), text("1", 150, "#00000080")]),
             node("Number", [rect((0.5, 0.5), (0, 20), (320, 160)), text("1", 150, WHITE)]),
             node("Stars", [rect((0.5, 0), (0, 70), (320, 80))], stars),
             node("Lock", [rect((0.5, 0.5), (0, 0), (0, 0), amin=(0, 0), amax=(1, 1)), {"type": "Image", "color": "#000000a8"},
-                          {"type": "Button", "onClick": [{"target": ".", "op": "OnPress_LevelLockButton", "object": "."}]}], [
-                node("Label", [rect((0.5, 0.5), (0, 40), (300, 70)), text("LOCKED", 48, "#ff6b6b")])]),
+                          {"type": "Button", "onClick": [{"target": ".", "op": "OnPress_LevelLockButton", "object": "."}]}]),
             node("WatchVideo", [rect((0.5, 0), (0, 80), (300, 90)), {"type": "Image", "color": "#e67e22"},
                                 {"type": "Button", "onClick": [{"target": ".", "op": "OnPress_WatchVideoUnlock"}]}],
                  [node("Label", [text("UNLOCK ▶", 36)])], active=False),
@@ -324,7 +326,7 @@ def stage(vehicles):
         box("FarDeck", (30, 9, 62), (12, 0.6, 30), "#ecf0f1", (0, -40, 0)),
         box("FarPillar", (30, 3, 62), (2, 12, 2), "#7f8c8d", (0, -40, 0)),
     ]
-    cars = [{"name": f"Vehicle_{i}", "active": i == 0, "components": [{"type": "ShowroomModel", "vehicle": f"Prefabs/Vehicles/Vehicle_{i}"}]}
+    cars = [{"name": f"Vehicle_{i}", "active": i == 0, "rotation": [0, 210, 0], "components": [{"type": "ShowroomModel", "vehicle": f"Prefabs/Vehicles/Vehicle_{i}"}]}
             for i in range(len(vehicles))]
     coins_ = [box(f"Coin{i}", (-6 + i * 3, 3.2 + (i % 2) * 0.6, 6), (1.0, 0.15, 1.0), YELLOW, (90, 0, 0), mesh="cylinder",
                   extra=[{"type": "RotateAlways", "speed": 2, "zRotation": True}]) for i in range(5)]
