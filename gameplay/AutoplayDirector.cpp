@@ -146,11 +146,15 @@ void AutoplayDirector::OpenGameplay() {
     // that began outside the gameplay scene walks in through the menus.
     Constants::isCarPanelActive = true;
     const Run& run = runs_[current_];
-    if (!frontDoor_ || !MenuWalk::Begin(run.mode, run.level, -1)) {
-        Toolbox::GameManager()->CR_LoadScene1(kGameplayScene, true, 0.f);
-    }
     phase_ = Phase::Panel;
     sceneStamp_ = -1;
+    if (frontDoor_ && MenuWalk::Begin(run.mode, run.level, -1)) {
+        // Nothing to press until the walk has loaded a gameplay scene anew.
+        sceneStamp_ = sr::Engine::Get().loadedSceneCount();
+        panelPressed_ = true;
+        return;
+    }
+    Toolbox::GameManager()->CR_LoadScene1(kGameplayScene, true, 0.f);
 }
 
 void AutoplayDirector::EarlyUpdate() {
@@ -158,7 +162,8 @@ void AutoplayDirector::EarlyUpdate() {
     // The menus are skipped, and with them the start-up scene's own timed
     // steps, once the flow manager's start has set them.
     GameManager* gm = Toolbox::GameManager();
-    if (!startupStopped_ && !frontDoor_ && (gm->IsInvoking("delay") || gm->IsInvoking("delay2"))) {
+    const bool startupPending = gm->IsInvoking("delay") || gm->IsInvoking("delay2");
+    if (!startupStopped_ && phase_ != Phase::Boot && !MenuWalk::Walking() && startupPending) {
         AutoplayLaunch::StopStartupFlow();
         startupStopped_ = true;
     }

@@ -6,6 +6,7 @@
 #include "core/DB.hpp"
 #include "core/GameManager.hpp"
 #include "core/Toolbox.hpp"
+#include "menus/DemoConsole.hpp"
 #include "menus/LevelSelectionListner.hpp"
 #include "menus/UIManager.hpp"
 #include "menus/VehicleSelectionListner.hpp"
@@ -46,6 +47,7 @@ int IntOption(const char* name, int fallback) {
 } // namespace
 
 bool MenuWalk::Begin(int mode, int level, int vehicle) {
+    if (sr::LaunchOptions::Has("demo")) sr::Engine::Get().GetSubsystem<DemoConsole>();
     if (mode != 1 && mode != 2) {
         sr::Log::Info("Autoplay | the menus offer no button for mode " + std::to_string(mode) +
                       "; the level opens directly");
