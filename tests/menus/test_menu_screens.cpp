@@ -215,7 +215,14 @@ TEST_F(Menu, AnEnvironmentTapFramesItMovesOnAndPicksTheLevelsSky) {
     EXPECT_EQ(Panel(), "Country") << "no further tap needed";
     Manager()->ShowUI(3);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Shown("Environment/Frame" + std::to_string(i)), i == 2) << i;
-    EXPECT_TRUE(Tap("Environment/Env2"));
+    // A choice outside the five is ignored, and the panel still moves on.
+    auto* env = game->Find("MenuCanvas/Environment")->GetComponent<EnvironmentSelectionListner>();
+    env->OnPress_Select(7);
+    EXPECT_EQ(EnvironmentSelectionListner::envir_no, 2);
+    EXPECT_EQ(Panel(), "Country");
+    CountrySelectionListner::count_no = 4;
+    game->Find("MenuCanvas/Country")->GetComponent<CountrySelectionListner>()->OnPress_Select(-1);
+    EXPECT_EQ(CountrySelectionListner::count_no, 4);
 
     // The drive that follows has that sky.
     Manager()->ShowUI(int(Manager()->uiList.size()) - 1);
