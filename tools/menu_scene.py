@@ -72,7 +72,7 @@ def common(panel, back=True, extra_top=True):
 
 
 def title(s):
-    return label("Title", s, (0.5, 1), (0, -80), (1000, 110), 80, YELLOW)
+    return label("Title", s, (0.5, 1), (0, -80), (1400, 110), 80, YELLOW)
 
 
 # ------------------------------------------------------------------ panels
