@@ -48,12 +48,13 @@ int IntOption(const char* name, int fallback) {
 
 bool MenuWalk::Begin(int mode, int level, int vehicle) {
     if (sr::LaunchOptions::Has("demo")) sr::Engine::Get().GetSubsystem<DemoConsole>();
-    if (mode != 1 && mode != 2) {
-        sr::Log::Info("Autoplay | the menus offer no button for mode " + std::to_string(mode) +
-                      "; the level opens directly");
-        return false;
-    }
+    const bool reachable = mode == 1 || mode == 2;
+    // A mode the menus have no button for still comes through the start-up
+    // scene's dialogs, then opens from the main menu.
+    if (!reachable && Scene() != kStartupScene) return false;
     MenuWalk& w = sr::Engine::Get().GetSubsystem<MenuWalk>();
+    w.direct_ = !reachable;
+    w.videoTries_ = 0;
     w.mode_ = mode;
     w.level_ = level;
     w.vehicle_ = vehicle >= 0 ? vehicle : IntOption("vehicle", -1);
@@ -153,7 +154,11 @@ void MenuWalk::StepMenu() {
     if (!panel) return;
     const std::string name = panel->name;
         const std::string at = kMenu + name + "/";
-    if (name == "MainMenu") {
+    if (name == "MainMenu" && direct_) {
+        Note("main menu (no button for mode " + std::to_string(mode_) + ": the level opens directly)");
+        if (GameManager* gm = Toolbox::GameManager()) gm->CR_LoadScene1(kGameplayScene, true, 0.f);
+        nextTap_ = clock_ + 10.0;
+    } else if (name == "MainMenu") {
         Note("main menu");
         Tap(at + "Start");
     } else if (name == "ModeSelection") {
@@ -205,7 +210,20 @@ void MenuWalk::StepLevels() {
         Tap(strip + std::to_string(level_));
         return;
     }
-    // Locked: the first locked tile offers a video that opens it, then the next.
+    // Locked: the first locked tile offers a video that opens it, then the
+    // next. Without videos (offline, no fill) the walk settles for the last
+    // open level.
+    const int open = p.Get_LastUnlockedLevelofCurrentGameMode();
+    if (open != lastOpen_) {
+        lastOpen_ = open; // a video paid: the count starts again for the next one
+        videoTries_ = 0;
+    }
+    if (++videoTries_ > kVideoTries) {
+        sr::Log::Warning("Autoplay | level " + std::to_string(level_ + 1) + " stays locked without a video; playing level " +
+                         std::to_string(open + 1));
+        level_ = open;
+        return;
+    }
     for (int i = 0; i < p.Get_LengthOfLevelsOfCurrentGameMode(); ++i) {
         if (p.Get_LevelUnlockStatusOfCurrentGameMode(i)) continue;
         Note("unlock by video");

@@ -9,8 +9,11 @@
 // the path taken:
 //   "Autoplay | front door: consent, privacy, app-open ad, main menu, mode selection
 //    (MEGA RAMP), garage (vehicle 0), environment 0, country, level selection (level 1)"
-// The menus offer the mega-ramp and sci-fi modes only; a walk asked for another
-// mode is refused (Begin returns false) and the caller opens the level directly.
+// The menus offer the mega-ramp and sci-fi modes only: a walk to another mode
+// passes the start-up dialogs and then opens the level from the main menu, or,
+// started anywhere else, is refused (Begin returns false) and the caller opens
+// the level directly. A locked level is opened by videos; without any, the walk
+// plays the last open level.
 // An engine subsystem, so it lives across the scene loads it causes; it runs
 // before the SDK overlays and the UI read the input, so its taps land in the
 // same frame.
@@ -27,6 +30,8 @@ public:
     // Pause between two taps, in game seconds: a person's pace, and what a
     // window shows.
     static constexpr double kTapPause = 0.4;
+    // Unlock videos asked for before the walk gives up on a locked level.
+    static constexpr int kVideoTries = 30;
 
     int Order() const override { return -200000; } // before the SDK overlays read the input
     bool RunsWhileSuspended() const override { return true; } // the ad overlays have their buttons
@@ -56,4 +61,7 @@ private:
     std::vector<std::string> taken_;
     std::string pathText_;
     bool leftDrive_ = false;
+    bool direct_ = false;  // no menu button for the mode: open the level from the main menu
+    int videoTries_ = 0;
+    int lastOpen_ = -1;
 };

@@ -18,8 +18,9 @@ TEST(MenuWalk, AFreshAutoplayWalksEveryMenuPanelIntoTheDriveAndFinishesIt) {
     sr::test::TestGame g(o);
     ASSERT_TRUE(g.booted());
     Toolbox::DB()->Prefs().GoldCoins(600); // enough for vehicle 1, bought on the way
-    auto* director = g.engine().FindSubsystem<AutoplayDirector>();
-    ASSERT_NE(director, nullptr);
+    // The game makes the director when it registers its modules, once a
+    // process; a test that boots after others makes it the same way.
+    AutoplayDirector* director = &g.engine().GetSubsystem<AutoplayDirector>();
     ASSERT_TRUE(g.RunUntil([&] { return director->done(); }, 400.0));
 
     const std::string path = g.engine().GetSubsystem<MenuWalk>().path();
