@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "core/DB.hpp"
@@ -34,13 +35,31 @@ std::string DemoConsole::CourseName(int mode, int level) {
     char path[64];
     std::snprintf(path, sizeof path, "Levels/Mode%d/Course_%02d.json", mode + 1, level % 10);
     auto j = sr::Resources::ReadJson(path);
-    if (!j || !j->contains("//") || !(*j)["//"].is_string()) return {};
-    // "Mode 2, template 0: First Drop. The tutorial ..."
-    const std::string text = (*j)["//"].get<std::string>();
-    const size_t colon = text.find(": ");
-    if (colon == std::string::npos) return {};
-    const size_t stop = text.find('.', colon);
-    return text.substr(colon + 2, stop == std::string::npos ? std::string::npos : stop - colon - 2);
+    if (!j || !j->is_object()) return {};
+    std::string name;
+    const std::string own = j->value("name", std::string());
+    if (!own.empty() && own.rfind("Course_", 0) != 0) {
+        // "NeonAcademy": words from its capitals.
+        for (char c : own) {
+            if (std::isupper(static_cast<unsigned char>(c)) && !name.empty()) name += ' ';
+            name += c;
+        }
+    } else if (j->contains("//") && (*j)["//"].is_string()) {
+        // "Mode 2, template 0: First Drop. The tutorial ..."
+        const std::string text = (*j)["//"].get<std::string>();
+        const size_t colon = text.find(": ");
+        if (colon == std::string::npos) return {};
+        const size_t stop = text.find_first_of(".:", colon + 2);
+        name = text.substr(colon + 2, stop == std::string::npos ? std::string::npos : stop - colon - 2);
+    }
+    bool wordStart = true;
+    for (char& c : name) {
+        if (wordStart) c = char(std::toupper(static_cast<unsigned char>(c)));
+        wordStart = c == ' ';
+    }
+    constexpr size_t kWidth = 24;
+    if (name.size() > kWidth) name = name.substr(0, kWidth - 3) + "...";
+    return name;
 }
 
 void DemoConsole::Show(const std::string& line, bool final) {

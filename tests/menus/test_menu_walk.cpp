@@ -6,6 +6,7 @@
 #include "core/DB.hpp"
 #include "core/Toolbox.hpp"
 #include "gameplay/AutoplayDirector.hpp"
+#include "menus/DemoConsole.hpp"
 #include "menus/MenuWalk.hpp"
 #include "platform/engine/Log.hpp"
 #include "tests/harness/TestGame.hpp"
@@ -40,4 +41,17 @@ TEST(MenuWalk, AFreshAutoplayWalksEveryMenuPanelIntoTheDriveAndFinishesIt) {
     EXPECT_TRUE(r.finished) << "after " << r.seconds << " s";
     EXPECT_EQ(Toolbox::DB()->Prefs().lastSelectedVehicle, 1) << "the vehicle chosen in the garage drove";
     EXPECT_TRUE(Toolbox::DB()->Prefs().vehiclesUnlocked[1]);
+}
+
+TEST(DemoConsole, NamesEachCourseFromItsTemplate) {
+    sr::test::TestGame g;
+    ASSERT_TRUE(g.booted());
+    struct Case {
+        int mode, level;
+        const char* name;
+    };
+    for (const Case& c : {Case{0, 0, "First Flight"}, Case{1, 1, "Twin Towers"}, Case{2, 0, "Neon Academy"},
+                          Case{1, 12, "Staircase Drops"}}) {
+        EXPECT_EQ(DemoConsole::CourseName(c.mode, c.level), c.name) << c.mode << " " << c.level;
+    }
 }
