@@ -343,6 +343,14 @@ def stage(vehicles):
          "children": [box("Disc", (0, 0.05, 0), (7, 0.1, 7), "#566573", mesh="cylinder")] + cars},
         {"name": "Backdrop", "children": ramps},
         {"name": "MenuAssert", "children": coins_},
+        {"name": "Helicopter", "position": [-25, 22, 120], "components": [{"type": "AnimateHeli"}], "children": [
+            box("Body", (0, 0, 0), (2.2, 1.6, 4.5), "#c0392b"),
+            box("Tail", (0, 0.3, -3.8), (0.4, 0.4, 3.5), "#c0392b"),
+            {"name": "Rotor", "position": [0, 1.0, 0], "components": [{"type": "RotateAlways", "speed": 25, "yRotation": True}],
+             "children": [box("Blade", (0, 0, 0), (9, 0.08, 0.4), "#2c3e50")]},
+        ]},
+        {"name": "Sign", "position": [0, 7.5, 30], "components": [{"type": "Rotate"}],
+         "children": [box("Board", (0, 0, 0), (6, 1.6, 0.3), YELLOW), box("Post", (0, -3.5, 0), (0.3, 5.5, 0.3), "#7f8c8d")]},
         {"prefab": "Prefabs/Menu/Flag", "name": "Flag", "position": [9, 0, 6]},
     ]}
 

@@ -57,6 +57,16 @@ protected:
         game->RunFrames(2);
     }
 
+    // Quits and boots again on the same data folder, back on the main menu with
+    // no ad over it.
+    void Restart() {
+        game->Restart();
+        ASSERT_TRUE(game->RunUntil([this] {
+            return Shown("MainMenu/Profile") && !sr::LocalAdNetwork::Get().IsShowingFullscreenAd();
+        }, 30.0));
+        game->RunFrames(1);
+    }
+
     static UIManager* Manager() { return UIManager::Current(); }
     static Prefs_Data& Prefs() { return Toolbox::DB()->Prefs(); }
     // The panel now shown, by its object's name.

@@ -126,8 +126,7 @@ TEST_F(Menu, TheProfileNameAndPictureSurviveARestart) {
     EXPECT_FALSE(Shown("MainMenu/ProfilePanel"));
     EXPECT_EQ(Text("MainMenu/Profile/Name"), "Ann");
 
-    game->Restart();
-    game->RunFrames(3);
+    Restart();
     EXPECT_EQ(Text("MainMenu/Profile/Name"), "Ann");
     ASSERT_TRUE(Tap("MainMenu/Profile"));
     EXPECT_EQ(Text("MainMenu/ProfilePanel/Box/Name"), "Ann");
@@ -138,8 +137,7 @@ TEST_F(Menu, TheProfileNameAndPictureSurviveARestart) {
 
 TEST_F(Menu, AStoredPictureOutsideTheSetShowsPictureZero) {
     sr::PlayerPrefs::SetInt("ProfileInfo", 9);
-    game->Restart();
-    game->RunFrames(3);
+    Restart();
     auto* pic = game->Find("MenuCanvas/MainMenu/Profile/Picture")->GetComponent<sr::Image>();
     auto* first = game->FindAny("MenuCanvas/MainMenu/ProfilePanel/Box/Pic0")->GetComponent<sr::Image>();
     ASSERT_NE(pic->sprite, nullptr);
