@@ -179,7 +179,8 @@ void MenuWalk::StepMenu() {
 
 void MenuWalk::StepGarage() {
     const std::string at = std::string(kMenu) + "Garage/";
-    auto* garage = sr::GameObject::Find(std::string(kMenu) + "Garage")->GetComponent<VehicleSelectionListner>();
+    sr::GameObject* panel = sr::GameObject::Find(std::string(kMenu) + "Garage");
+    auto* garage = panel ? panel->GetComponent<VehicleSelectionListner>() : nullptr;
     if (!garage) return;
     if (vehicle_ < 0 || vehicle_ >= int(garage->vehiclesPrefabs.size())) vehicle_ = garage->curVehicleIndex();
     if (garage->curVehicleIndex() != vehicle_) {
