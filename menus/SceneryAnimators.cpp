@@ -155,8 +155,9 @@ void CameraDrag::Reflect(sr::Reflector& r) { r("customCamera", customCamera); }
 void CameraDrag::OnEnable() { instance.Reset(this); }
 void CameraDrag::OnBeginDrag(const sr::PointerEventData&) {}
 void CameraDrag::OnDrag(const sr::PointerEventData& e) {
-    sr::Component* c = customCamera.Get();
-    if (auto* garage = dynamic_cast<VehicleSelCameraHandler*>(c)) garage->OnDrag(e);
-    else if (auto* chase = dynamic_cast<CustomCamera*>(c)) chase->OnDrag(e);
+    sr::GameObject* camera = customCamera.Get();
+    if (!camera) return;
+    if (auto* garage = camera->GetComponent<VehicleSelCameraHandler>()) garage->OnDrag(e);
+    else if (auto* chase = camera->GetComponent<CustomCamera>()) chase->OnDrag(e);
 }
 void CameraDrag::OnEndDrag(const sr::PointerEventData& e) { OnDrag(e); }

@@ -131,7 +131,7 @@ public:
 class CameraDrag : public sr::Component, public sr::DragHandler {
     SR_CLASS(CameraDrag, sr::Component)
 public:
-    sr::Handle<sr::Component> customCamera;
+    sr::Handle<sr::GameObject> customCamera; // the camera object: its orbit or chase camera turns
     static inline sr::Handle<CameraDrag> instance;
     void OnEnable() override;
     void OnBeginDrag(const sr::PointerEventData& e) override;

@@ -6,7 +6,10 @@
 #include "gameplay/GameplayController.hpp"
 #include "menus/EnvironmentSelectionListner.hpp"
 #include "menus/LevelSelectionListner.hpp"
+#include "menus/VehicleSelCameraHandler.hpp"
 #include "menus/VehicleSelectionListner.hpp"
+#include "platform/engine/Application.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "platform/engine/Prefabs.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Texture.hpp"
@@ -249,4 +252,29 @@ TEST_F(Menu, ACountryTapStaysAndAFlagStartedAfterwardsShowsIt) {
     ASSERT_NE(cloth->material->texture, nullptr);
     EXPECT_EQ(cloth->material->texture->path, "Sprites/Flags/Flag_19");
     EXPECT_NE(cloth->material->texture->PixelAt(10, 10), 0u) << "painted from its data";
+}
+
+TEST_F(Garage, AFingerDraggedAcrossTheStageTurnsTheOrbitCamera) {
+    Open(false);
+    auto* orbit = game->Find("Main Camera")->GetComponent<VehicleSelCameraHandler>();
+    ASSERT_NE(orbit, nullptr);
+    game->RunSeconds(1); // settled
+    const float yawBefore = orbit->x;
+    const sr::Vec2 from(float(sr::Screen::width()) * 0.5f, float(sr::Screen::height()) * 0.45f);
+    sr::GameObject* hit = sr::UiElementAt(from);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->name, "DragSurface");
+    game->game().QueueAction([from] { sr::Input::PointerDown(3, from); });
+    game->RunFrames(1);
+    for (int i = 1; i <= 10; ++i) {
+        game->game().QueueAction([from, i] { sr::Input::PointerMove(3, from + sr::Vec2(20.f * float(i), 0.f)); });
+        game->RunFrames(1);
+    }
+    game->game().QueueAction([from] { sr::Input::PointerUp(3, from + sr::Vec2(200.f, 0.f)); });
+    game->RunFrames(1);
+    EXPECT_GT(orbit->x - yawBefore, 20.f) << "200 pixels to the right turn the view";
+    EXPECT_EQ(Panel(), "Garage") << "a drag presses nothing";
+    const sr::Vec3 look = game->Find("Main Camera")->transform().forward();
+    game->RunSeconds(1);
+    EXPECT_GT(glm::length(game->Find("Main Camera")->transform().forward() - look), 0.01f) << "the camera follows";
 }
