@@ -3,6 +3,7 @@
 #include "core/CoreModule.hpp"
 #include "gameplay/GameplayModule.hpp"
 #include "gameplay/HudModule.hpp"
+#include "menus/MenusModule.hpp"
 #include "results/ResultsModule.hpp"
 #include "services/ServicesModule.hpp"
 #include "menus/PopupsModule.hpp"
@@ -36,6 +37,7 @@ void RegisterGameModules() {
     RegisterResultsModule();
     RegisterGameplayModule();
     RegisterHudModule();
+    RegisterMenusModule();
 }
 
 } // namespace sr

@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--quiet", quiet, "log to the file only");
     bool demo = false;
     cli.add_flag("--demo", demo, "headless demo run");
+    bool frontDoor = false;
+    cli.add_flag("--front-door", frontDoor, "the demo walks the menus into every level");
+    bool verbose = false;
+    cli.add_flag("--verbose", verbose, "the demo's full log on the terminal too");
     // Options the service layers read by name.
     std::vector<std::pair<std::string, std::string>> named = {
         {"ads-fill", "ad fill rate 0-1 for every format"},
@@ -56,10 +60,13 @@ int main(int argc, char** argv) {
     if (skipRewarded) sr::LaunchOptions::Set("ads-skip-rewarded", "1");
     if (autoplay) sr::LaunchOptions::Set("autoplay", "1");
     if (o.offline) sr::LaunchOptions::Set("offline", "1");
+    if (frontDoor) sr::LaunchOptions::Set("front-door", "1");
     if (demo) {
         // The demo plays its levels and quits by itself.
         sr::LaunchOptions::Set("demo", "1");
         o.headless = true;
+        // The demo's terminal shows its progress lines; the log goes to the file.
+        o.echoLog = verbose && !quiet;
     }
 
     sr::Game game(o);

@@ -12,6 +12,7 @@
 #include "gameplay/HUDListner.hpp"
 #include "gameplay/LevelsManager.hpp"
 #include "gameplay/PlayerModelDriver.hpp"
+#include "menus/MenuWalk.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Backend.hpp"
 #include "platform/engine/Log.hpp"
@@ -77,6 +78,11 @@ AutoplayDirector::AutoplayDirector() {
                                             : "Autoplay | playing " + std::to_string(runs_.size()) + " levels in a row");
 }
 
+bool AutoplayDirector::FrontDoorWanted() const {
+    // The autoplay always comes in through the menus; the demo when asked.
+    return !demo_ || sr::LaunchOptions::Has("front-door");
+}
+
 double AutoplayDirector::Now() const { return sr::Time::timeAsDouble(); }
 
 bool AutoplayDirector::Press(const std::string& path) {
@@ -136,11 +142,19 @@ void AutoplayDirector::BeginRun() {
 }
 
 void AutoplayDirector::OpenGameplay() {
-    // Every level opens as from the menus: with the vehicle panel first.
+    // Every level opens as from the menus: with the vehicle panel first. A run
+    // that began outside the gameplay scene walks in through the menus.
     Constants::isCarPanelActive = true;
-    Toolbox::GameManager()->CR_LoadScene1(kGameplayScene, true, 0.f);
+    const Run& run = runs_[current_];
     phase_ = Phase::Panel;
     sceneStamp_ = -1;
+    if (frontDoor_ && MenuWalk::Begin(run.mode, run.level, -1)) {
+        // Nothing to press until the walk has loaded a gameplay scene anew.
+        sceneStamp_ = sr::Engine::Get().loadedSceneCount();
+        panelPressed_ = true;
+        return;
+    }
+    Toolbox::GameManager()->CR_LoadScene1(kGameplayScene, true, 0.f);
 }
 
 void AutoplayDirector::EarlyUpdate() {
@@ -148,12 +162,14 @@ void AutoplayDirector::EarlyUpdate() {
     // The menus are skipped, and with them the start-up scene's own timed
     // steps, once the flow manager's start has set them.
     GameManager* gm = Toolbox::GameManager();
-    if (!startupStopped_ && (gm->IsInvoking("delay") || gm->IsInvoking("delay2"))) {
+    const bool startupPending = gm->IsInvoking("delay") || gm->IsInvoking("delay2");
+    if (!startupStopped_ && phase_ != Phase::Boot && !MenuWalk::Walking() && startupPending) {
         AutoplayLaunch::StopStartupFlow();
         startupStopped_ = true;
     }
     const int scene = sr::Engine::Get().ActiveScene().buildIndex;
     if (phase_ == Phase::Boot) {
+        frontDoor_ = scene != kGameplayScene && FrontDoorWanted();
         BeginRun();
         if (scene != kGameplayScene) OpenGameplay(); // from the start-up scene
         else phase_ = Phase::Panel; // opened here: with or without the panel

@@ -87,6 +87,7 @@ private:
     // `--levels N`: Next on the level complete screen leads to the next run.
     void StepChain();
     double Now() const;
+    bool FrontDoorWanted() const;
 
     std::vector<Run> runs_;
     size_t current_ = 0;
@@ -96,6 +97,7 @@ private:
     int sceneStamp_ = -1;      // the scene load this phase belongs to
     bool panelPressed_ = false;
     bool startupStopped_ = false;
+    bool frontDoor_ = false;   // levels open through the menus (MenuWalk)
     double phaseStart_ = 0.0;  // game time the phase began
     double driveStart_ = 0.0;
     int coinsAtStart_ = 0;

@@ -12,6 +12,7 @@
 #include "gameplay/EndCameraAnimation.hpp"
 #include "gameplay/HUDListner.hpp"
 #include "gameplay/LevelHandler.hpp"
+#include "menus/EnvironmentSelectionListner.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
@@ -26,9 +27,8 @@ SR_DEFINE_CLASS(GameplayController)
 
 namespace {
 
-// The environment chosen in the menus picks the sky. That menu does not exist
-// yet, so every drive has the first environment.
-int EnvironmentNumber() { return 0; }
+// The environment chosen in the menus picks the sky.
+int EnvironmentNumber() { return EnvironmentSelectionListner::envir_no; }
 
 SoundsManager* Sounds() { return Toolbox::Soundmanager(); }
 HUDListner* Hud() { return Toolbox::HUDListner(); }

@@ -6,6 +6,7 @@
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Reflect.hpp"
+#include "platform/ui/FocusNavigator.hpp"
 #include "platform/ui/UiSystem.hpp"
 
 namespace sr {
@@ -16,9 +17,13 @@ void Canvas::Reflect(Reflector& r) {
     r("referenceResolution", referenceResolution);
     r("matchWidthOrHeight", matchWidthOrHeight);
     r("sortOrder", sortOrder);
+    r("keyNavigation", keyNavigation);
 }
 
-void Canvas::OnEnable() { Engine::Get().GetSubsystem<UiSystem>().AddCanvas(this); }
+void Canvas::OnEnable() {
+    Engine::Get().GetSubsystem<UiSystem>().AddCanvas(this);
+    Engine::Get().GetSubsystem<FocusNavigator>();
+}
 
 void Canvas::OnDisable() {
     if (Engine* e = Engine::Current()) {

@@ -11,7 +11,9 @@
 // object's Transform alone: element world positions (Transform::position) are
 // canvas units about the canvas's centre, y up.
 //
-// File fields: "referenceResolution" [w, h], "matchWidthOrHeight", "sortOrder".
+// File fields: "referenceResolution" [w, h], "matchWidthOrHeight", "sortOrder",
+// "keyNavigation" (true; false keeps the keys and pad out of its buttons, as the
+// driving HUD wants: there the arrows steer). See FocusNavigator.
 // A canvas under another canvas is an ordinary element of the outer one.
 #pragma once
 
@@ -29,6 +31,7 @@ public:
     Vec2 referenceResolution{kReferenceWidth, kReferenceHeight};
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;
+    bool keyNavigation = true;
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;

@@ -81,6 +81,16 @@ void UiSystem::RemoveCanvas(Canvas* canvas) {
     std::erase_if(canvases_, [canvas](const Handle<Canvas>& h) { return !h || h.Is(canvas); });
 }
 
+std::vector<Canvas*> UiSystem::ShownCanvases() const {
+    std::vector<Canvas*> order;
+    for (const auto& h : canvases_) {
+        Canvas* c = h.Get();
+        if (c && !c->IsDestroying() && c->isActiveAndEnabled() && c->isRootCanvas()) order.push_back(c);
+    }
+    std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return order;
+}
+
 void UiSystem::OnSceneUnload() {
     pointers_.clear();
     hovered_.Reset();

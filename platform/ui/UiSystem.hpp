@@ -72,6 +72,9 @@ public:
     // Taps the object at its TapPoint; false when it is not on screen.
     static bool Tap(GameObject& object, int finger);
 
+    // The shown root canvases, bottom first (sort order, then the order shown).
+    std::vector<Canvas*> ShownCanvases() const;
+
     InputField* focused() const;
     void SetFocus(InputField* field);
 

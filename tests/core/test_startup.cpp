@@ -86,9 +86,9 @@ TEST(Startup, LaterRunsLoadTheRecordAndReachTheMenuAt15Seconds) {
     EXPECT_FALSE(g.LogContains("UserInSplashScene"));
     g.RunSeconds(0.2);
     EXPECT_EQ(SceneIndex(), 1);
-    EXPECT_EQ(g.Text("MenuCanvas/Coins/Amount"), "250");
+    EXPECT_EQ(g.Text("MenuCanvas/MainMenu/Coins/Amount"), "250");
     Toolbox::DB()->Prefs().GoldCoins(300);
-    EXPECT_EQ(g.Text("MenuCanvas/Coins/Amount"), "300") << "a coin change redraws the shown coin text";
+    EXPECT_EQ(g.Text("MenuCanvas/MainMenu/Coins/Amount"), "300") << "a coin change redraws the shown coin text";
 }
 
 // Counts "UpdateTxts"; closes its own screen during the refresh when told to.
