@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -73,8 +74,18 @@ bool Game::Boot() {
             Application::SetHeadless(true);
         }
     }
+    if (!(options_.frameDt >= GameOptions::kMinFrameDt && options_.frameDt <= GameOptions::kMaxFrameDt)) {
+        Log::Warning("frame time " + std::to_string(options_.frameDt) + " s is outside " +
+                     std::to_string(GameOptions::kMinFrameDt) + " to " + std::to_string(GameOptions::kMaxFrameDt) +
+                     " s; 1/60 s is used");
+        options_.frameDt = 1.f / 60.f;
+    }
+    if (!(options_.seconds < 0.0 || std::isfinite(options_.seconds))) {
+        Log::Warning("run length is not a number of seconds; the run has no time limit");
+        options_.seconds = -1.0;
+    }
     if (!backend_) {
-        backend_ = std::make_unique<HeadlessBackend>(options_.frameDt > 0.f ? options_.frameDt : 1.f / 60.f);
+        backend_ = std::make_unique<HeadlessBackend>(options_.frameDt);
         backend_->Init();
     }
 
@@ -120,7 +131,7 @@ int Game::Run() {
         if (!backend_->SaveScreenshot(options_.screenshot)) Log::Warning("no screenshot: this backend has no picture");
     }
     Shutdown();
-    return 0;
+    return finalSaveFailed_ ? kExitSaveFailed : 0;
 }
 
 void Game::Shutdown(bool graceful) {
@@ -128,12 +139,14 @@ void Game::Shutdown(bool graceful) {
     shutDown_ = true;
     if (graceful) {
         engine_->SendApplicationQuit();
-        PlayerPrefs::Save();
+        finalSaveFailed_ = !PlayerPrefs::Save();
+        if (finalSaveFailed_) Log::Error("the final save failed: progress since the last good save is not on disk");
     }
     script_.reset();
     engine_.reset();
     backend_.reset();
-    PlayerPrefs::Close(graceful);
+    // Saved above when graceful; a second try would only log the same failure.
+    PlayerPrefs::Close(false);
     Log::CloseFile();
 }
 

@@ -1,8 +1,36 @@
 // skyramps: the game's entry point. Reads the command line, then runs the game.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/Game.hpp"
 #include "platform/engine/Backend.hpp"
+
+namespace {
+
+std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// A finite number from lo to hi ("nan" and "inf" are refused).
+CLI::Validator FiniteIn(double lo, double hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) {
+                return "wants a number from " + Num(lo) + " to " + Num(hi);
+            }
+            return {};
+        },
+        "NUMBER in [" + Num(lo) + ", " + Num(hi) + "]");
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     sr::GameOptions o;
@@ -11,9 +39,11 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", o.dataDir, "where saves, the log and analytics go");
     cli.add_option("--resources", o.resourceDir, "the resource folder to load from");
     cli.add_option("--seed", o.seed, "random seed");
-    cli.add_option("--seconds", o.seconds, "quit after this many seconds of the loop's clock");
+    cli.add_option("--seconds", o.seconds, "quit after this many seconds of the loop's clock")
+        ->check(FiniteIn(0.0, 1e9));
     cli.add_option("--frames", o.frames, "quit after this many frames");
-    cli.add_option("--frame-dt", o.frameDt, "headless frame time in seconds")->check(CLI::PositiveNumber);
+    cli.add_option("--frame-dt", o.frameDt, "headless frame time in seconds")
+        ->check(FiniteIn(sr::GameOptions::kMinFrameDt, sr::GameOptions::kMaxFrameDt));
     cli.add_option("--scene", o.scene, "first scene: a build index or a scene file name");
     cli.add_option("--memory-mb", o.memoryMb, "system memory the game is told");
     cli.add_flag("--offline", o.offline, "no internet connection");

@@ -1,6 +1,8 @@
 #include "core/DB.hpp"
 
 #include "core/GameConfig.hpp"
+#include "core/GameManager.hpp"
+#include "core/Toolbox.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/PlayerPrefsX.hpp"
@@ -122,6 +124,17 @@ void DB::SavePrefs() {
 
 void DB::Awake() {
     if (!PlayerPrefsX::GetBool("firstRun", true)) LoadPrefs();
+}
+
+void DB::Update() {
+    if (!PlayerPrefs::LastSaveFailed()) {
+        saveFailureShown_ = false;
+        return;
+    }
+    if (saveFailureShown_) return;
+    saveFailureShown_ = true;
+    sr::Log::Warning("DB: the progress record could not be saved; the player is told");
+    if (GameManager* gm = Toolbox::GameManager()) gm->Instantiate_Message(kSaveFailedText, "Message");
 }
 
 void DB::OnApplicationPause(bool paused) {
