@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/Modules.hpp"
 #include "app/ScriptRunner.hpp"
+#include "core/GameConfig.hpp"
 #include "platform/render/WindowBackend.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Input.hpp"
@@ -53,6 +55,7 @@ bool Game::Boot() {
     if (options_.memoryMb > 0) SystemInfo::SetSystemMemorySize(options_.memoryMb);
     if (options_.quality >= 0) QualitySettings::SetQualityLevel(options_.quality);
     if (!options_.resourceDir.empty()) Resources::SetRoot(options_.resourceDir);
+    GameConfig::Reload(); // read from this run's resources
     Random::InitState(options_.seed);
     Input::Reset();
 
@@ -127,6 +130,10 @@ void Game::Step() {
 
 int Game::Run() {
     while (!ShouldQuit()) Step();
+    char stopped[96];
+    std::snprintf(stopped, sizeof stopped, "run stopped after %lld frames, %.2f s", (long long)Time::frameCount(),
+                  Time::realtimeSinceStartup());
+    Log::Info(stopped);
     if (!options_.screenshot.empty()) {
         if (!backend_->SaveScreenshot(options_.screenshot)) Log::Warning("no screenshot: this backend has no picture");
     }

@@ -20,7 +20,10 @@ void Prefs_Data::GoldCoins(int32_t value) {
 }
 
 void Prefs_Data::AddGoldCoins(int64_t amount) {
-    const int64_t sum = int64_t(goldCoins) + std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX);
+    // Any amount past 2^40 saturates the balance either way; bounding it first
+    // keeps the sum itself from overflowing.
+    constexpr int64_t kFar = int64_t(1) << 40;
+    const int64_t sum = int64_t(goldCoins) + std::clamp<int64_t>(amount, -kFar, kFar);
     GoldCoins(int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
 }
 

@@ -165,5 +165,20 @@ TEST_F(DamagedFiles, PathsStayInsideTheResourceFolder) {
     EXPECT_TRUE(Resources::Confined("Prefabs/..hidden"));
 }
 
+TEST(LogCapture, AnEndlessRunKeepsTheLatestLinesInBoundedMemory) {
+    Log::SetEcho(false);
+    Log::ClearCapture();
+    const size_t lines = Log::kCaptureLines * 3 + 17;
+    for (size_t i = 0; i < lines; ++i) Log::Info("line " + std::to_string(i));
+    Log::SetEcho(true);
+    EXPECT_LE(Log::Captured().size(), Log::kCaptureLines);
+    EXPECT_GE(Log::Captured().size(), Log::kCaptureLines / 2);
+    EXPECT_EQ(Log::Captured().back(), "line " + std::to_string(lines - 1));
+    // What is kept runs without a gap up to the last line: only the oldest went.
+    const size_t first = lines - Log::Captured().size();
+    EXPECT_EQ(Log::Captured().front(), "line " + std::to_string(first));
+    Log::ClearCapture();
+}
+
 } // namespace
 } // namespace sr
