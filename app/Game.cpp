@@ -154,6 +154,7 @@ void Game::Shutdown(bool graceful) {
     backend_.reset();
     // Saved above when graceful; a second try would only log the same failure.
     PlayerPrefs::Close(false);
+    ResetGameStatics();
     Log::CloseFile();
 }
 

@@ -17,9 +17,6 @@
 namespace sr {
 
 void RegisterGameModules() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     RegisterRenderModule();
     RegisterAudioModule();
     RegisterTweenModule();
@@ -34,6 +31,11 @@ void RegisterGameModules() {
     RegisterResultsModule();
     RegisterGameplayModule();
     RegisterHudModule();
+}
+
+void ResetGameStatics() {
+    ResetCoreStatics();
+    ResetGameplayStatics();
 }
 
 } // namespace sr

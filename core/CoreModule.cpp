@@ -1,6 +1,7 @@
 #include "core/CoreModule.hpp"
 
 #include "core/CoinsText.hpp"
+#include "core/Constants.hpp"
 #include "core/DB.hpp"
 #include "core/GameConfig.hpp"
 #include "core/GameManager.hpp"
@@ -22,4 +23,11 @@ void RegisterCoreModule() {
     sr::RegisterClass<DummyLoadingListener>();
     sr::RegisterClass<loadingTimeCount>();
     sr::Application::SetIdentifier(GameConfig::Get().packageIdentifier);
+}
+
+void ResetCoreStatics() {
+    Constants::isCarPanelActive = true;
+    Constantss::ModeNo = 0;
+    Constant::analyticsReady = false;
+    Constant::firstAppOpenShown = false;
 }

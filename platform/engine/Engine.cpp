@@ -15,6 +15,8 @@ Engine* gCurrent = nullptr;
 } // namespace
 
 Engine::Engine() : active_(std::make_unique<Scene>()) {
+    static uint64_t engines = 0;
+    serial_ = ++engines;
     if (gCurrent) Log::Error("a second Engine was created; the first one is no longer reachable");
     gCurrent = this;
     persistent_.name = "DontDestroyOnLoad";

@@ -190,6 +190,9 @@ protected:
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // On a shared display the test's window may never get the focus, and
+        // SDL drops a controller's events for an unfocused window unless told.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         Input::Reset();
         engine_ = std::make_unique<Engine>();
         RegisterRenderModule();
