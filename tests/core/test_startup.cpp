@@ -63,7 +63,8 @@ TEST(Startup, FirstRunShowsConsentAfterATenthAndStartsNothingElse) {
 TEST(Startup, AFirstRunKilledBeforeAnySaveStartsAsAFirstRunAgain) {
     TestGame g;
     g.RunSeconds(0.2);
-    g.Click("PrivacyPolicy/Panel/No");
+    ASSERT_TRUE(g.Click("PrivacyPolicy/Panel/No"));
+    EXPECT_FALSE(Toolbox::DB()->Prefs().firstRun) << "the answer was taken, but not yet saved";
     g.Kill();
     EXPECT_TRUE(Toolbox::DB()->Prefs().firstRun);
     g.RunFrames(1);
@@ -73,7 +74,7 @@ TEST(Startup, AFirstRunKilledBeforeAnySaveStartsAsAFirstRunAgain) {
 TEST(Startup, LaterRunsLoadTheRecordAndReachTheMenuAt15Seconds) {
     TestGame g(ShortAds());
     g.RunSeconds(0.2);
-    g.Click("PrivacyPolicy/Panel/Yes");
+    ASSERT_TRUE(g.Click("PrivacyPolicy/Panel/Yes"));
     Toolbox::DB()->Prefs().GoldCoins(250);
     g.Restart(); // quits: the record is saved
     EXPECT_FALSE(Toolbox::DB()->Prefs().firstRun);
