@@ -123,7 +123,10 @@ void DB::SavePrefs() {
 }
 
 void DB::Awake() {
-    if (!PlayerPrefsX::GetBool("firstRun", true)) LoadPrefs();
+    // A record saved while the first run was still on (a run that went straight
+    // to a drive, killed before the consent answer was saved) holds progress
+    // too: it is loaded, and its firstRun flag keeps the first-run flow.
+    if (!PlayerPrefsX::GetBool("firstRun", true) || PlayerPrefs::HasKey("goldCoins")) LoadPrefs();
 }
 
 void DB::Update() {

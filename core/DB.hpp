@@ -1,7 +1,7 @@
 // DB: owns the progress record and moves it to and from the preference store.
-// On creation it loads the record unless this is the first run; it saves the
-// whole record when the application pauses, resumes or quits, and at no other
-// time. The stored keys, their order and their encodings are the save format:
+// On creation it loads the record unless this is the first run and nothing was
+// saved yet; it saves the whole record when the application pauses, resumes or
+// quits, and at no other time. The stored keys, their order and their encodings are the save format:
 // changing them breaks every player's save.
 #pragma once
 

@@ -14,6 +14,7 @@
 #include "platform/engine/Time.hpp"
 #include "platform/sdk/LocalAdNetwork.hpp"
 #include "services/AdsManagerWrapper.hpp"
+#include "platform/engine/Application.hpp"
 #include "tests/harness/TestGame.hpp"
 
 using sr::test::TestGame;
@@ -69,6 +70,18 @@ TEST(Startup, AFirstRunKilledBeforeAnySaveStartsAsAFirstRunAgain) {
     EXPECT_TRUE(Toolbox::DB()->Prefs().firstRun);
     g.RunFrames(1);
     EXPECT_TRUE(Toolbox::GameManager()->IsInvoking("delay"));
+}
+
+TEST(Startup, ProgressSavedBeforeTheFirstAnswerIsKeptAndTheFirstRunGoesOn) {
+    TestGame g;
+    g.RunSeconds(0.05); // before the consent screen
+    Toolbox::DB()->Prefs().GoldCoins(170);
+    sr::Application::NotifyPause(true); // saved, first run and all
+    g.Kill();
+    EXPECT_EQ(Toolbox::DB()->Prefs().goldCoins, 170);
+    EXPECT_TRUE(Toolbox::DB()->Prefs().firstRun);
+    g.RunFrames(1);
+    EXPECT_TRUE(Toolbox::GameManager()->IsInvoking("delay")) << "the consent screen still comes";
 }
 
 TEST(Startup, LaterRunsLoadTheRecordAndReachTheMenuAt15Seconds) {
