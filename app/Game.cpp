@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 #include "app/Modules.hpp"
 #include "app/ScriptRunner.hpp"
+#include "core/GameConfig.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/WindowBackend.hpp"
 #include "platform/engine/Application.hpp"
@@ -57,6 +60,7 @@ bool Game::Boot() {
         LaunchOptions::Set("quality", std::to_string(options_.quality)); // over the player's stored choice
     }
     if (!options_.resourceDir.empty()) Resources::SetRoot(options_.resourceDir);
+    GameConfig::Reload(); // read from this run's resources
     Random::InitState(options_.seed);
     Input::Reset();
 
@@ -78,8 +82,18 @@ bool Game::Boot() {
             Application::SetHeadless(true);
         }
     }
+    if (!(options_.frameDt >= GameOptions::kMinFrameDt && options_.frameDt <= GameOptions::kMaxFrameDt)) {
+        Log::Warning("frame time " + std::to_string(options_.frameDt) + " s is outside " +
+                     std::to_string(GameOptions::kMinFrameDt) + " to " + std::to_string(GameOptions::kMaxFrameDt) +
+                     " s; 1/60 s is used");
+        options_.frameDt = 1.f / 60.f;
+    }
+    if (!(options_.seconds < 0.0 || std::isfinite(options_.seconds))) {
+        Log::Warning("run length is not a number of seconds; the run has no time limit");
+        options_.seconds = -1.0;
+    }
     if (!backend_) {
-        backend_ = std::make_unique<HeadlessBackend>(options_.frameDt > 0.f ? options_.frameDt : 1.f / 60.f);
+        backend_ = std::make_unique<HeadlessBackend>(options_.frameDt);
         backend_->Init();
         // Nothing shows a headless frame: no render plan or UI list unless asked.
         if (Renderer* r = Renderer::Get()) r->SetSkipsUnusedPlans(true);
@@ -124,11 +138,15 @@ void Game::Step() {
 
 int Game::Run() {
     while (!ShouldQuit()) Step();
+    char stopped[96];
+    std::snprintf(stopped, sizeof stopped, "run stopped after %lld frames, %.2f s", (long long)Time::frameCount(),
+                  Time::realtimeSinceStartup());
+    Log::Info(stopped);
     if (!options_.screenshot.empty()) {
         if (!backend_->SaveScreenshot(options_.screenshot)) Log::Warning("no screenshot: this backend has no picture");
     }
     Shutdown();
-    return 0;
+    return finalSaveFailed_ ? kExitSaveFailed : 0;
 }
 
 void Game::Shutdown(bool graceful) {
@@ -136,12 +154,15 @@ void Game::Shutdown(bool graceful) {
     shutDown_ = true;
     if (graceful) {
         engine_->SendApplicationQuit();
-        PlayerPrefs::Save();
+        finalSaveFailed_ = !PlayerPrefs::Save();
+        if (finalSaveFailed_) Log::Error("the final save failed: progress since the last good save is not on disk");
     }
     script_.reset();
     engine_.reset();
     backend_.reset();
-    PlayerPrefs::Close(graceful);
+    // Saved above when graceful; a second try would only log the same failure.
+    PlayerPrefs::Close(false);
+    ResetGameStatics();
     Log::CloseFile();
 }
 

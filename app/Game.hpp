@@ -23,7 +23,9 @@ struct GameOptions {
     uint64_t seed = 1;
     double seconds = -1.0;        // quit after this much loop time (< 0: never)
     int64_t frames = -1;          // quit after this many frames (< 0: never)
-    float frameDt = 1.f / 60.f;   // headless frame time
+    float frameDt = 1.f / 60.f;   // headless frame time, kMinFrameDt to kMaxFrameDt
+    static constexpr float kMinFrameDt = 1e-4f;
+    static constexpr float kMaxFrameDt = 1.f;
     std::string scene;            // build index or scene name; empty: 0
     int memoryMb = -1;
     bool offline = false;
@@ -43,8 +45,10 @@ public:
 
     // Sets up everything and loads the first scene; false when it cannot start.
     bool Boot();
-    // Runs until quit, the time or frame limit, or the end of a script.
+    // Runs until quit, the time or frame limit, or the end of a script. The exit
+    // status: 0, or kExitSaveFailed when the final save could not be written.
     int Run();
+    static constexpr int kExitSaveFailed = 3;
     // One frame: events, the engine's frame, rendering.
     void Step();
     bool ShouldQuit() const;
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<ScriptRunner> script_;
     std::vector<std::function<void()>> queued_;
     bool shutDown_ = false;
+    bool finalSaveFailed_ = false;
 };
 
 

@@ -19,9 +19,6 @@
 namespace sr {
 
 void RegisterGameModules() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     RegisterRenderModule();
     RegisterAudioModule();
     RegisterTweenModule();
@@ -38,6 +35,11 @@ void RegisterGameModules() {
     RegisterGameplayModule();
     RegisterHudModule();
     RegisterMenusModule();
+}
+
+void ResetGameStatics() {
+    ResetCoreStatics();
+    ResetGameplayStatics();
 }
 
 } // namespace sr

@@ -8,7 +8,13 @@
 
 namespace sr {
 
-// Registers every component and asset class and every asset loader. Idempotent.
+// Registers every component and asset class and every asset loader, and runs
+// each module's start steps for the engine of this run. Called at every game
+// start: registering again changes nothing, the start steps are per engine.
 void RegisterGameModules();
+// Puts the game's process-wide values (flags, HUD inputs, counters) back to
+// their start-up values, so the next game in this process starts as a fresh
+// process would. Called when a game ends.
+void ResetGameStatics();
 
 } // namespace sr

@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -31,7 +32,7 @@ bool IsNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
+    return end && *end == '\0' && std::isfinite(out);
 }
 
 std::vector<PointerTarget*> TargetsAt(const std::string& path) {
@@ -131,8 +132,8 @@ std::vector<ScriptRunner::Action> ScriptRunner::Parse(const std::string& text, c
         } else if (a.verb == "consent" && a.args[0] != "yes" && a.args[0] != "no" && a.args[0] != "dismiss") {
             bad("'consent' takes yes, no or dismiss");
             continue;
-        } else if (a.verb == "timescale" && (!IsNumber(a.args[0], num) || num < 0.0)) {
-            bad("timescale takes a number of 0 or more");
+        } else if (a.verb == "timescale" && (!IsNumber(a.args[0], num) || num < 0.0 || num > Time::kMaxTimeScale)) {
+            bad("timescale takes a number from 0 to " + std::to_string(int(Time::kMaxTimeScale)));
             continue;
         }
         out.push_back(std::move(a));
@@ -219,7 +220,9 @@ bool ScriptRunner::Run(const Action& a) {
         return true;
     }
     if (v == "timescale") {
-        Time::SetTimeScale(std::stof(a.args[0]));
+        double scale = 0.0;
+        if (!IsNumber(a.args[0], scale)) return false;
+        Time::SetTimeScale(float(scale));
         return true;
     }
     if (v == "dump") {

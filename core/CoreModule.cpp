@@ -2,6 +2,7 @@
 
 #include "core/CoinsText.hpp"
 #include "core/CommonMethods.hpp"
+#include "core/Constants.hpp"
 #include "core/DB.hpp"
 #include "core/GameConfig.hpp"
 #include "core/GameManager.hpp"
@@ -25,4 +26,11 @@ void RegisterCoreModule() {
     sr::RegisterClass<DummyLoadingListener>();
     sr::RegisterClass<loadingTimeCount>();
     sr::Application::SetIdentifier(GameConfig::Get().packageIdentifier);
+}
+
+void ResetCoreStatics() {
+    Constants::isCarPanelActive = true;
+    Constantss::ModeNo = 0;
+    Constant::analyticsReady = false;
+    Constant::firstAppOpenShown = false;
 }

@@ -2,3 +2,5 @@
 #pragma once
 
 void RegisterCoreModule();
+// The core's process-wide flags back to their start-up values.
+void ResetCoreStatics();

@@ -2,6 +2,8 @@
 
 #include "core/GameConfig.hpp"
 #include "core/VehicleTrial.hpp"
+#include "core/GameManager.hpp"
+#include "core/Toolbox.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/PlayerPrefsX.hpp"
@@ -122,10 +124,24 @@ void DB::SavePrefs() {
 }
 
 void DB::Awake() {
-    if (!PlayerPrefsX::GetBool("firstRun", true)) LoadPrefs();
+    // A record saved while the first run was still on (a run that went straight
+    // to a drive, killed before the consent answer was saved) holds progress
+    // too: it is loaded, and its firstRun flag keeps the first-run flow.
+    if (!PlayerPrefsX::GetBool("firstRun", true) || PlayerPrefs::HasKey("goldCoins")) LoadPrefs();
     // A run that ended while a vehicle was lent gives it back now, as the next
     // result screen would have.
     if (VehicleTrial::EndAll(*prefs) > 0) sr::Log::Info("a vehicle trial left from the last run has ended");
+}
+
+void DB::Update() {
+    if (!PlayerPrefs::LastSaveFailed()) {
+        saveFailureShown_ = false;
+        return;
+    }
+    if (saveFailureShown_) return;
+    saveFailureShown_ = true;
+    sr::Log::Warning("DB: the progress record could not be saved; the player is told");
+    if (GameManager* gm = Toolbox::GameManager()) gm->Instantiate_Message(kSaveFailedText, "Message");
 }
 
 void DB::OnApplicationPause(bool paused) {

@@ -1,7 +1,7 @@
 // DB: owns the progress record and moves it to and from the preference store.
-// On creation it loads the record unless this is the first run; it saves the
-// whole record when the application pauses, resumes or quits, and at no other
-// time. The stored keys, their order and their encodings are the save format:
+// On creation it loads the record unless this is the first run and nothing was
+// saved yet; it saves the whole record when the application pauses, resumes or
+// quits, and at no other time. The stored keys, their order and their encodings are the save format:
 // changing them breaks every player's save.
 #pragma once
 
@@ -23,6 +23,10 @@ public:
     void SavePrefs();
 
     void Awake() override;
+    // Tells the player once when the store could not write the record (a full
+    // disk); the record stays in memory and the next pause, resume or quit
+    // writes it again.
+    void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -32,8 +36,13 @@ public:
 
     static void Describe(sr::ClassBuilder<DB>& c);
 
+    static constexpr const char* kSaveFailedText =
+        "Your progress could not be saved. Free some storage space: your coins are kept and saved as soon as "
+        "there is room.";
+
 private:
     std::unique_ptr<Prefs_Data> prefs;
+    bool saveFailureShown_ = false;
 };
 
 // A small stand-alone keeper of "currentLevel".

@@ -23,6 +23,19 @@ void Read(const nlohmann::json& j, const char* key, T& out) {
     }
 }
 
+// A count of levels or vehicles: a whole number from 1 to `most`; anything else
+// keeps the default (the start-up record is sized from these).
+void ReadCount(const nlohmann::json& j, const char* key, int most, int& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (it->is_number_integer() && it->get<double>() >= 1.0 && it->get<double>() <= double(most)) {
+        out = it->get<int>();
+        return;
+    }
+    sr::Log::Warning(std::string("Config/game.json: '") + key + "' must be a whole number from 1 to " +
+                     std::to_string(most) + "; " + std::to_string(out) + " is used");
+}
+
 std::unique_ptr<GameConfig> Load() {
     auto c = std::make_unique<GameConfig>();
     auto j = sr::Resources::ReadJson("Config/game.json");
@@ -32,10 +45,10 @@ std::unique_ptr<GameConfig> Load() {
     Read(*j, "privacyPolicyLink", c->privacyPolicyLink);
     Read(*j, "developerPageLink", c->developerPageLink);
     Read(*j, "moreGamesLink", c->moreGamesLink);
-    Read(*j, "levelsMode1", c->levelsMode1);
-    Read(*j, "levelsMode2", c->levelsMode2);
-    Read(*j, "levelsMode3", c->levelsMode3);
-    Read(*j, "vehicles", c->vehicles);
+    ReadCount(*j, "levelsMode1", GameConfig::kMostLevels, c->levelsMode1);
+    ReadCount(*j, "levelsMode2", GameConfig::kMostLevels, c->levelsMode2);
+    ReadCount(*j, "levelsMode3", GameConfig::kMostLevels, c->levelsMode3);
+    ReadCount(*j, "vehicles", GameConfig::kMostVehicles, c->vehicles);
     if (auto p = j->find("promotions"); p != j->end() && p->is_array()) {
         for (auto& e : *p) {
             if (!e.is_object()) continue;

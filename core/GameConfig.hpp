@@ -25,6 +25,8 @@ struct GameConfig {
     int levelsMode2 = 20;
     int levelsMode3 = 11;
     int vehicles = 5;
+    static constexpr int kMostLevels = 1000;  // per mode
+    static constexpr int kMostVehicles = 100;
 
     static const GameConfig& Get();
     static void Reload(); // tests that change the resource root

@@ -1,5 +1,8 @@
 #include "core/Prefs_Data.hpp"
 
+#include <algorithm>
+#include <climits>
+
 #include "core/Constants.hpp"
 #include "core/GameManager.hpp"
 #include "core/Toolbox.hpp"
@@ -14,6 +17,14 @@ Prefs_Data::Prefs_Data() {
 void Prefs_Data::GoldCoins(int32_t value) {
     goldCoins = value;
     if (GameManager* gm = Toolbox::GameManager()) gm->UpdateCoinsTxtHandling();
+}
+
+void Prefs_Data::AddGoldCoins(int64_t amount) {
+    // Any amount past 2^40 saturates the balance either way; bounding it first
+    // keeps the sum itself from overflowing.
+    constexpr int64_t kFar = int64_t(1) << 40;
+    const int64_t sum = int64_t(goldCoins) + std::clamp<int64_t>(amount, -kFar, kFar);
+    GoldCoins(int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
 }
 
 std::vector<bool>* Prefs_Data::UnlockedOfMode(int mode) {

@@ -72,6 +72,9 @@ public:
     const int32_t& GoldCoins() const { return goldCoins; }
     // Stores the balance, then every shown screen redraws its coin text.
     void GoldCoins(int32_t value);
+    // Adds (or with a negative amount takes) coins through the setter; the
+    // balance stops at the ends of its range instead of wrapping round.
+    void AddGoldCoins(int64_t amount);
     PREFS_PROPERTY(int32_t, HighScore, highScore)
     PREFS_PROPERTY(std::string, PlayerName, playerName)
     PREFS_PROPERTY(bool, FbLoggedIn, fbLoggedIn)

@@ -5,7 +5,9 @@
 #include "core/SoundsManager.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/HUDListner.hpp"
+#include "platform/engine/Engine.hpp"
 #include "platform/engine/GameObject.hpp"
+#include "platform/engine/Log.hpp"
 #include "services/AdIconHandler.hpp"
 
 SR_DEFINE_CLASS(Toolbox)
@@ -30,7 +32,17 @@ Slots& S() {
 
 ::GameManager* Toolbox::GameManager() { return S().gameManager.Get(); }
 ::SoundsManager* Toolbox::Soundmanager() { return S().soundManager.Get(); }
-::DB* Toolbox::DB() { return S().db.Get(); }
+::DB* Toolbox::DB() {
+    if (::DB* db = S().db.Get()) return db;
+    // A start-up scene without its progress store (a damaged or stripped
+    // file): a stand-in keeps the record, so the game goes on and still saves.
+    if (!sr::Engine::Current()) return nullptr;
+    sr::Log::Error("Toolbox: the start-up scene brought no DB; a stand-in store keeps the progress record");
+    sr::GameObject* o = sr::GameObject::Create("DB (stand-in)");
+    sr::DontDestroyOnLoad(o);
+    S().db = o->AddComponent<::DB>();
+    return S().db.Get();
+}
 ::AdIconHandler* Toolbox::AdIconHandler() { return S().adIconHandler.Get(); }
 ::GameplayController* Toolbox::GameplayController() { return S().gameplayController.Get(); }
 ::HUDListner* Toolbox::HUDListner() { return S().hudListner.Get(); }

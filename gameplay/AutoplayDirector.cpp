@@ -158,7 +158,7 @@ void AutoplayDirector::OpenGameplay() {
 }
 
 void AutoplayDirector::EarlyUpdate() {
-    if (phase_ == Phase::Done || !Toolbox::DB() || !Toolbox::GameManager()) return;
+    if (phase_ == Phase::Done || !Toolbox::GameManager() || !Toolbox::DB()) return;
     // The menus are skipped, and with them the start-up scene's own timed
     // steps, once the flow manager's start has set them.
     GameManager* gm = Toolbox::GameManager();

@@ -40,7 +40,7 @@ int ChoiceOption(const char* name, int limit) {
 } // namespace
 
 bool AutoplayLaunch::EnsureServices() {
-    if (Toolbox::DB()) return false;
+    if (Toolbox::GameManager()) return false;
     auto scene = sr::Resources::ReadJson(kStartupScene);
     if (!scene || !scene->contains("objects") || !(*scene)["objects"].is_array()) {
         sr::Log::Error(std::string("the gameplay scene opened without services, and ") + kStartupScene +
@@ -48,7 +48,7 @@ bool AutoplayLaunch::EnsureServices() {
         return false;
     }
     for (const auto& node : (*scene)["objects"]) {
-        if (!node.is_object() || node.value("name", std::string()) != kServicesObject) continue;
+        if (!node.is_object() || sr::Resources::StringAt(node, "name", "") != kServicesObject) continue;
         auto prefab = std::make_shared<sr::Prefab>();
         prefab->root = node;
         prefab->path = "Scenes/Startup";

@@ -14,6 +14,7 @@
 namespace {
 
 struct Cache {
+    uint64_t engine = 0; // the engine whose objects and frames these are
     sr::Handle<sr::GameObject> vehicle;
     sr::Handle<sr::ChaseCamera> chase;
     sr::Handle<sr::GameObject> startCamera;
@@ -24,6 +25,14 @@ struct Cache {
 
 Cache& C() {
     static Cache cache;
+    // A new engine (the next game in this process) starts with an empty cache:
+    // its frame numbers and handles mean nothing to the last one's.
+    const sr::Engine* e = sr::Engine::Current();
+    const uint64_t serial = e ? e->serial() : 0;
+    if (cache.engine != serial) {
+        cache = Cache{};
+        cache.engine = serial;
+    }
     return cache;
 }
 

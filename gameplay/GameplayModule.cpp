@@ -5,6 +5,7 @@
 #include "gameplay/PlayerModelDriver.hpp"
 #include "gameplay/CarsPanel.hpp"
 #include "gameplay/GameplayController.hpp"
+#include "gameplay/HUDListner.hpp"
 #include "gameplay/Level.hpp"
 #include "gameplay/LevelHandler.hpp"
 #include "gameplay/LevelTurnHint.hpp"
@@ -30,4 +31,18 @@ void RegisterGameplayModule() {
     if (sr::LaunchOptions::Has("autoplay") || sr::LaunchOptions::Has("demo")) {
         if (sr::Engine* engine = sr::Engine::Current()) engine->GetSubsystem<AutoplayDirector>();
     }
+}
+
+void ResetGameplayStatics() {
+    HUDListner::gasInput = 0.f;
+    HUDListner::brakeInput = 0.f;
+    HUDListner::handbrakeInput = 0.f;
+    HUDListner::steerInput = 0.f;
+    HUDListner::nosInput = 0.f;
+    HUDListner::Tempporay_gasInput = 0.f;
+    HUDListner::skipped = false;
+    HUDListner::nosValue = 100.f;
+    VehicleTriggerHandler::handlingSeconds = 0.0;
+    GameplayController::skyBox_counter = 0;
+    GameplayController::backToMenu = false;
 }

@@ -2,3 +2,5 @@
 #pragma once
 
 void RegisterGameplayModule();
+// The gameplay's process-wide inputs, flags and counters back to their start-up values.
+void ResetGameplayStatics();

@@ -14,6 +14,9 @@ public:
     int time = 0;  // seconds on the countdown
     int lives = 0; // lives at the start of the level
 
+    static constexpr int kMostSeconds = 3600;     // an hour on the clock at most
+    static constexpr int kFallbackSeconds = 120;  // for a file whose time is unusable
+
     // File fields: "time", "lives".
     void Reflect(sr::Reflector& r) override;
 };

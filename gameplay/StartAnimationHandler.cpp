@@ -81,8 +81,9 @@ void StartAnimationHandler::Start() {
 void StartAnimationHandler::IncrementLevelStartAnimation() {
     Prefs_Data* p = Prefs();
     if (!p) return;
-    const int next = p->lastLevelStartAnimation + 1;
-    p->lastLevelStartAnimation = next >= int(animationsObj.size()) ? 0 : next;
+    // Compared before adding, so a stored counter at the top of its range wraps to 0.
+    const int v = p->lastLevelStartAnimation;
+    p->lastLevelStartAnimation = v < 0 || v >= int(animationsObj.size()) - 1 ? 0 : v + 1;
 }
 
 void StartAnimationHandler::EnableCurrentCameraRig() {

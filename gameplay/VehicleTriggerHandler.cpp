@@ -61,7 +61,7 @@ void ShowHud(sr::Handle<sr::GameObject> HUDListner::*part, bool show) {
 }
 
 void AddCoins(int amount) {
-    if (DB* db = Toolbox::DB()) db->Prefs().GoldCoins(db->Prefs().GoldCoins() + amount);
+    if (DB* db = Toolbox::DB()) db->Prefs().AddGoldCoins(amount);
 }
 
 void DisableBox(sr::GameObject& zone) {

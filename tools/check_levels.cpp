@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
     int onlyMode = -1;
     std::string onlyDriver;
     std::string known; // " 0:3 1:12 ": levels still known to fail, reported but not counted against the run
-    std::string dataDir = (std::filesystem::temp_directory_path() / "skyramps-check-levels").string();
+    std::string dataDir = [] { // a folder of its own, so runs side by side do not collide
+        std::string t = (std::filesystem::temp_directory_path() / "skyramps-check-levels-XXXXXX").string();
+        return mkdtemp(t.data()) ? t : t.substr(0, t.size() - 7);
+    }();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--mode" && i + 1 < argc) onlyMode = std::atoi(argv[++i]);

@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Prefabs.hpp"
@@ -14,6 +15,8 @@ Engine* gCurrent = nullptr;
 } // namespace
 
 Engine::Engine() : active_(std::make_unique<Scene>()) {
+    static uint64_t engines = 0;
+    serial_ = ++engines;
     if (gCurrent) Log::Error("a second Engine was created; the first one is no longer reachable");
     gCurrent = this;
     persistent_.name = "DontDestroyOnLoad";
@@ -65,7 +68,7 @@ void Engine::ForEachLive(Fn&& fn) {
 
 void Engine::Frame(float realDt) {
     TimeState& t = Time::State();
-    if (realDt < 0.f) realDt = 0.f;
+    if (!(realDt >= 0.f) || !std::isfinite(realDt)) realDt = 0.f;
     t.frameCount += 1;
     t.unscaledDeltaTime = realDt;
     t.unscaledTime += realDt;
@@ -80,7 +83,10 @@ void Engine::Frame(float realDt) {
         EndOfFrame();
         return;
     }
-    const float dt = std::min(realDt, t.maximumDeltaTime) * t.timeScale;
+    // The scale is bounded here too (the state can be written directly), so one
+    // frame owes at most maximumDeltaTime x kMaxTimeScale of fixed steps.
+    const float scale = !(t.timeScale > 0.f) ? 0.f : std::min(t.timeScale, Time::kMaxTimeScale);
+    const float dt = std::min(realDt, t.maximumDeltaTime) * scale;
     t.deltaTime = dt;
     t.time += dt;
 
@@ -496,7 +502,7 @@ bool Engine::LoadSceneFromFile(const std::string& sceneName, int buildIndex) {
     // Every object of the scene exists before any creation step runs.
     std::vector<GameObject*> roots;
     for (const auto& node : *objects) {
-        const std::string n = node.is_object() ? node.value("name", std::string("?")) : std::string("?");
+        const std::string n = Resources::StringAt(node, "name", "?");
         auto obj = detail::BuildNode(node, ctx, n);
         if (!obj) continue;
         roots.push_back(obj.get());

@@ -56,6 +56,9 @@ public:
 
     static Engine& Get();
     static Engine* Current();
+    // A number no other engine of this process had: caches of handles or frame
+    // numbers keep it to tell that they belong to an engine that is gone.
+    uint64_t serial() const { return serial_; }
 
     // Runs one frame of `realDt` seconds of the loop's clock.
     void Frame(float realDt);
@@ -190,6 +193,7 @@ private:
     bool buildScenesRead_ = false;
     int pendingScene_ = -1;
     int scenesLoaded_ = 0;
+    uint64_t serial_ = 0;
     double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;
     bool suspended_ = false;

@@ -26,10 +26,17 @@ const char* Prefix(LogLevel level) {
 
 } // namespace
 
+// The capture keeps the latest lines only: a long run logs without end. When
+// it is full the oldest quarter goes at once, so a line costs O(1) on average.
 void Log::Write(LogLevel level, std::string_view line) {
     Sink& s = TheSink();
+    if (s.captured.size() >= Log::kCaptureLines) {
+        s.captured.erase(s.captured.begin(), s.captured.begin() + Log::kCaptureLines / 4);
+    }
     s.captured.emplace_back(line);
-    if (s.echo) {
+    // An error with nowhere else to go (no log file yet: a data folder that
+    // cannot be made) reaches stderr even when echo is off.
+    if (s.echo || (level == LogLevel::Error && !s.file)) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
     }
     if (s.file) {

@@ -31,6 +31,7 @@ struct Store {
     std::unordered_map<std::string, Value> values;
     std::unordered_set<std::string> dirty; // keys set or deleted since the last good Save
     bool clearAll = false;                 // DeleteAll since the last good Save
+    bool lastSaveFailed = false;
     std::string path;                      // empty: Open never called (memory only)
     sqlite3* db = nullptr;                 // null after Open: file unusable this run
     sqlite3_stmt* upsert = nullptr;
@@ -368,8 +369,11 @@ void PlayerPrefs::Close(bool save) {
     s.values.clear();
     s.dirty.clear();
     s.clearAll = false;
+    s.lastSaveFailed = false;
     s.path.clear();
 }
+
+bool PlayerPrefs::LastSaveFailed() { return TheStore().lastSaveFailed; }
 
 bool PlayerPrefs::IsOpen() { return TheStore().db != nullptr; }
 std::string PlayerPrefs::Path() { return TheStore().path; }
@@ -414,6 +418,7 @@ bool PlayerPrefs::Save() {
     if (s.path.empty()) return true; // memory only by design
     if (!s.db) {
         Log::Error("prefs: not saved, " + s.path + " could not be used this run");
+        s.lastSaveFailed = true;
         return false;
     }
     if (s.dirty.empty() && !s.clearAll) return true;
@@ -424,8 +429,10 @@ bool PlayerPrefs::Save() {
     if (rc == SQLITE_OK) {
         s.dirty.clear();
         s.clearAll = false;
+        s.lastSaveFailed = false;
         return true;
     }
+    s.lastSaveFailed = true;
     const std::string error = sqlite3_errmsg(s.db);
     if (!sqlite3_get_autocommit(s.db)) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
     Log::Error("prefs: could not save to " + s.path + " (" + error +

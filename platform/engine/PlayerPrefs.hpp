@@ -67,6 +67,9 @@ public:
     // Cost: one commit (one fsync of the log) when something changed; nothing
     // otherwise. True when the file now holds the in-memory values.
     static bool Save();
+    // True when the last Save that had something to write failed, until one
+    // succeeds (the game tells the player while this holds).
+    static bool LastSaveFailed();
 };
 
 } // namespace sr

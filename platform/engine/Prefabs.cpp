@@ -1,5 +1,7 @@
 #include "platform/engine/Prefabs.hpp"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Reflect.hpp"
@@ -26,6 +28,41 @@ void ReadTransformAndFlags(const nlohmann::json& node, GameObject& o, LoadContex
     o.SetActive(active);
 }
 
+// Objects nest at most this deep, counting into placed prefabs; deeper ones
+// are left out (a file nested 100,000 deep would end the game's stack).
+constexpr int kMaxDepth = 64;
+
+// The prefabs being built right now, outermost first: a prefab that places
+// itself, directly or through others, is left out where it comes round again.
+struct BuildStack {
+    int depth = 0;
+    std::vector<std::string> prefabs;
+};
+
+BuildStack& Stack() {
+    static BuildStack stack;
+    return stack;
+}
+
+struct DepthGuard {
+    DepthGuard() { ++Stack().depth; }
+    ~DepthGuard() { --Stack().depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+struct PrefabGuard {
+    explicit PrefabGuard(const std::string& path) { Stack().prefabs.push_back(path); }
+    ~PrefabGuard() { Stack().prefabs.pop_back(); }
+    PrefabGuard(const PrefabGuard&) = delete;
+    PrefabGuard& operator=(const PrefabGuard&) = delete;
+};
+
+bool Building(const std::string& path) {
+    const auto& p = Stack().prefabs;
+    return std::find(p.begin(), p.end(), path) != p.end();
+}
+
 } // namespace
 
 std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, LoadContext& ctx, const std::string& where) {
@@ -33,6 +70,11 @@ std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, LoadContext& c
         ctx.Error(where, "an object node must be a JSON object");
         return nullptr;
     }
+    if (Stack().depth >= kMaxDepth) {
+        ctx.Error(where, "objects nested more than " + std::to_string(kMaxDepth) + " deep; the deeper ones are left out");
+        return nullptr;
+    }
+    DepthGuard depth;
     std::unique_ptr<GameObject> obj;
     if (auto p = node.find("prefab"); p != node.end()) {
         // A prefab placed in this file: its own references resolve inside it.
@@ -40,21 +82,27 @@ std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, LoadContext& c
             ctx.Error(where, "field 'prefab' should be a resource path");
             return nullptr;
         }
-        auto prefab = Resources::Load<Prefab>(p->get<std::string>(), false);
-        if (!prefab) {
-            ctx.Error(where, "no prefab \"" + p->get<std::string>() + "\"");
+        const std::string path = p->get<std::string>();
+        if (Building(path)) {
+            ctx.Error(where, "prefab \"" + path + "\" places itself; left out");
             return nullptr;
         }
+        auto prefab = Resources::Load<Prefab>(path, false);
+        if (!prefab) {
+            ctx.Error(where, "no prefab \"" + path + "\"");
+            return nullptr;
+        }
+        PrefabGuard building(path);
         LoadContext inner;
         inner.file = prefab->path + ".json";
-        obj = BuildNode(prefab->root, inner, prefab->root.value("name", std::string("root")));
+        obj = BuildNode(prefab->root, inner, Resources::StringAt(prefab->root, "name", "root"));
         if (!obj) return nullptr;
         inner.prefabRoot = obj.get();
         inner.roots = {obj.get()};
         for (auto& fn : inner.pendingRefs) fn();
         ctx.errors += inner.errors;
     } else {
-        obj = std::make_unique<GameObject>(node.value("name", std::string("GameObject")));
+        obj = std::make_unique<GameObject>(Resources::StringAt(node, "name", "GameObject"));
     }
     ReadTransformAndFlags(node, *obj, ctx, where);
     for (auto it = node.begin(); it != node.end(); ++it) {
@@ -64,19 +112,27 @@ std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, LoadContext& c
         if (!comps->is_array()) ctx.Error(where, "'components' should be an array");
         else {
             for (const auto& cj : *comps) {
-                const std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+                const std::string type = Resources::StringAt(cj, "type", "");
                 const ClassInfo* cls = type.empty() ? nullptr : ClassRegistry::Find(type);
+                if (cj.is_object() && cj.contains("type") && !cj["type"].is_string()) {
+                    ctx.Error(where, "a component's \"type\" should be a string; the component is left out");
+                    continue;
+                }
                 if (!cls || !cls->createComponent) {
                     ctx.Error(where, type.empty() ? "a component without \"type\"" : "unknown component type '" + type + "'");
                     continue;
                 }
                 Component* c = obj->AddComponent(*cls);
                 Reflector r(cj, ctx, where + " (" + type + ")");
-                c->Reflect(r);
-                bool enabled = true;
-                r("enabled", enabled);
-                c->SetEnabled(enabled);
-                r.ReportUnknownFields({"type", "//"});
+                try {
+                    c->Reflect(r);
+                    bool enabled = true;
+                    r("enabled", enabled);
+                    c->SetEnabled(enabled);
+                    r.ReportUnknownFields({"type", "//"});
+                } catch (const nlohmann::json::exception& e) {
+                    ctx.Error(where + " (" + type + ")", "unreadable fields (" + Resources::JsonError(e) + "); the rest keep their defaults");
+                }
             }
         }
     }
@@ -84,7 +140,7 @@ std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, LoadContext& c
         if (!kids->is_array()) ctx.Error(where, "'children' should be an array");
         else {
             for (const auto& kj : *kids) {
-                const std::string childName = kj.is_object() ? kj.value("name", std::string("?")) : std::string("?");
+                const std::string childName = Resources::StringAt(kj, "name", "?");
                 if (auto child = BuildNode(kj, ctx, where + "/" + childName)) obj->AdoptChild(std::move(child));
             }
         }
@@ -125,7 +181,11 @@ GameObject* Build(const std::shared_ptr<Prefab>& prefab, Transform* parent, Pose
     }
     LoadContext ctx;
     ctx.file = prefab->path + ".json";
-    auto obj = detail::BuildNode(prefab->root, ctx, prefab->root.value("name", std::string("root")));
+    std::unique_ptr<GameObject> obj;
+    {
+        detail::PrefabGuard building(prefab->path);
+        obj = detail::BuildNode(prefab->root, ctx, Resources::StringAt(prefab->root, "name", "root"));
+    }
     if (!obj) return nullptr;
     pose(obj->transform());
     return Place(std::move(obj), ctx, parent);

@@ -1,5 +1,6 @@
 #include "platform/engine/Reflect.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/engine/Log.hpp"
@@ -69,8 +70,8 @@ bool Reflector::ReadVec(const nlohmann::json& j, float* out, int n, const std::s
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
-            Bad(field, "numbers");
+        if (!j[i].is_number() || !std::isfinite(j[i].get<float>())) {
+            Bad(field, "finite numbers");
             return false;
         }
         out[i] = j[i].get<float>();

@@ -15,7 +15,9 @@
 // and the rest loads.
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -65,18 +67,33 @@ private:
     bool ReadNumber(const nlohmann::json& j, double& out, const std::string& field);
     bool ReadVec(const nlohmann::json& j, float* out, int n, const std::string& field);
 
+    // A number the field's type can hold (finite, in range); otherwise one line
+    // and the field keeps its value.
+    template <class T>
+    bool Fits(double d, const std::string& field) {
+        bool ok = std::isfinite(d);
+        if constexpr (std::is_integral_v<T>) {
+            const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            ok = ok && d < limit && d >= (std::is_signed_v<T> ? -limit : 0.0);
+        } else {
+            ok = ok && std::fabs(d) <= double(std::numeric_limits<T>::max());
+        }
+        if (!ok) Bad(field, "a number its field can hold");
+        return ok;
+    }
+
     template <class V>
     void Read(const nlohmann::json& j, V& value, const std::string& field) {
         if constexpr (std::is_same_v<V, bool>) {
             if (j.is_boolean()) value = j.get<bool>();
-            else if (j.is_number_integer()) value = j.get<int>() != 0;
+            else if (j.is_number_integer()) value = j.get<double>() != 0.0;
             else Bad(field, "true or false");
         } else if constexpr (std::is_enum_v<V>) {
             double d = 0;
-            if (ReadNumber(j, d, field)) value = V(int(d));
+            if (ReadNumber(j, d, field) && Fits<int>(d, field)) value = V(int(d));
         } else if constexpr (std::is_arithmetic_v<V>) {
             double d = 0;
-            if (ReadNumber(j, d, field)) value = V(d);
+            if (ReadNumber(j, d, field) && Fits<V>(d, field)) value = V(d);
         } else if constexpr (std::is_same_v<V, std::string>) {
             if (j.is_string()) value = j.get<std::string>();
             else Bad(field, "a string");

@@ -27,8 +27,16 @@ Store& TheStore() {
 std::shared_ptr<Asset> LoadJsonAsset(const std::string& file, const std::string& path) {
     auto json = Resources::ReadJson(file);
     if (!json) return nullptr;
-    const std::string type = json->is_object() ? json->value("type", std::string()) : std::string();
+    if (json->is_object() && json->contains("type") && !(*json)["type"].is_string()) {
+        Log::Warning(file + ": \"type\" should be a string; not loaded");
+        return nullptr;
+    }
+    const std::string type = Resources::StringAt(*json, "type", "");
     if (type.empty() || type == "Prefab") {
+        if (!json->is_object()) {
+            Log::Warning(file + ": a prefab file should hold one JSON object; not loaded");
+            return nullptr;
+        }
         auto prefab = std::make_shared<Prefab>();
         prefab->root = std::move(*json);
         return prefab;
@@ -42,9 +50,14 @@ std::shared_ptr<Asset> LoadJsonAsset(const std::string& file, const std::string&
     asset->path = path;
     LoadContext ctx;
     ctx.file = file;
-    Reflector r(*json, ctx, type);
-    asset->Reflect(r);
-    r.ReportUnknownFields({"type", "//"});
+    try {
+        Reflector r(*json, ctx, type);
+        asset->Reflect(r);
+        r.ReportUnknownFields({"type", "//"});
+    } catch (const nlohmann::json::exception& e) {
+        Log::Warning(file + ": unreadable " + type + " (" + Resources::JsonError(e) + "); not loaded");
+        return nullptr;
+    }
     return asset;
 }
 
@@ -64,7 +77,45 @@ void Resources::AddLoader(const std::string& extension, Loader loader) {
     loaders.emplace_back(extension, std::move(loader));
 }
 
+bool Resources::Confined(const std::string& path) {
+    bool ok = !path.empty() && path[0] != '/' && path[0] != '\\' && path.find(':') == std::string::npos;
+    size_t start = 0;
+    while (ok && start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) ok = false;
+        start = end + 1;
+    }
+    if (!ok) Log::Warning("resource path \"" + path + "\" leaves the resource folder; nothing is loaded from it");
+    return ok;
+}
+
+std::string Resources::StringAt(const nlohmann::json& j, const char* key, const std::string& fallback) {
+    if (!j.is_object()) return fallback;
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+std::string Resources::JsonError(const std::exception& e) {
+    if (auto* p = dynamic_cast<const nlohmann::json::parse_error*>(&e)) {
+        return "syntax error at byte " + std::to_string(p->byte);
+    }
+    if (dynamic_cast<const nlohmann::json::out_of_range*>(&e)) return "a number out of range";
+    if (dynamic_cast<const nlohmann::json::type_error*>(&e)) return "a value of the wrong kind";
+    return "unreadable";
+}
+
+std::optional<nlohmann::json> Resources::ParseJson(const std::string& text, const std::string& source) {
+    try {
+        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::exception& e) {
+        Log::Warning(source + ": broken JSON, " + JsonError(e));
+        return std::nullopt;
+    }
+}
+
 std::optional<std::string> Resources::ReadFile(const std::string& file) {
+    if (!Confined(file)) return std::nullopt;
     const std::string full = Root() + "/" + file;
     SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
     if (!rw) return std::nullopt;
@@ -80,21 +131,18 @@ std::optional<std::string> Resources::ReadFile(const std::string& file) {
 }
 
 std::optional<nlohmann::json> Resources::ReadJson(const std::string& file) {
+    if (!Confined(file)) return std::nullopt;
     auto text = ReadFile(file);
     if (!text) {
         Log::Warning("missing resource file " + file);
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(*text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Warning(file + ": broken JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-        return std::nullopt;
-    }
+    return ParseJson(*text, file);
 }
 
 std::string Resources::Resolve(const std::string& path) {
     namespace fs = std::filesystem;
+    if (!Confined(path)) return {};
     std::error_code ec;
     const std::string base = Root() + "/" + path;
     if (fs::is_regular_file(base + ".json", ec)) return path + ".json";
@@ -111,6 +159,7 @@ bool Resources::Exists(const std::string& path) { return !Resolve(path).empty();
 std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, bool logMissing) {
     Store& s = TheStore();
     if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
+    if (!Confined(path)) return nullptr;
     const std::string file = Resolve(path);
     if (file.empty()) {
         if (logMissing) Log::Warning("missing resource \"" + path + "\"");
@@ -138,6 +187,7 @@ std::vector<std::string> Resources::List(const std::string& folder) {
     namespace fs = std::filesystem;
     std::string dir = folder;
     while (!dir.empty() && dir.back() == '/') dir.pop_back();
+    if (!dir.empty() && !Confined(dir)) return {};
     std::map<std::string, std::string> byName; // file name -> resource path
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(Root() + "/" + dir, ec)) {

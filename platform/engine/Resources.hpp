@@ -48,6 +48,17 @@ public:
     static std::optional<std::string> ReadFile(const std::string& file);
     // Parses a JSON resource file; logs one line naming the file on error.
     static std::optional<nlohmann::json> ReadJson(const std::string& file);
+    // Parses JSON text; on error logs "<source>: broken JSON ..." and returns
+    // nullopt. The line never quotes the text (config files hold account keys).
+    static std::optional<nlohmann::json> ParseJson(const std::string& text, const std::string& source);
+    // What went wrong in a JSON parse, without the excerpt of the text.
+    static std::string JsonError(const std::exception& e);
+    // A string member of a JSON object, or `fallback` when the value is not an
+    // object, has no such member or it is not a string.
+    static std::string StringAt(const nlohmann::json& j, const char* key, const std::string& fallback);
+    // True for a relative path that stays inside the resource folder: no ".."
+    // part, not absolute. Anything else logs one line and loads nothing.
+    static bool Confined(const std::string& path);
     // Full path of the file that a resource path would load, or "".
     static std::string Resolve(const std::string& path);
     static void ClearCache();

@@ -14,7 +14,9 @@ double Time::timeAsDouble() { return State().time; }
 float Time::unscaledTime() { return float(State().unscaledTime); }
 double Time::realtimeSinceStartup() { return State().unscaledTime; }
 float Time::timeScale() { return State().timeScale; }
-void Time::SetTimeScale(float scale) { State().timeScale = scale < 0.f ? 0.f : scale; }
+void Time::SetTimeScale(float scale) {
+    State().timeScale = !(scale > 0.f) ? 0.f : scale > kMaxTimeScale ? kMaxTimeScale : scale;
+}
 float Time::fixedDeltaTime() { return State().fixedDeltaTime; }
 void Time::SetFixedDeltaTime(float dt) {
     if (dt > 0.f) State().fixedDeltaTime = dt;

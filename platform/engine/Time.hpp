@@ -30,7 +30,11 @@ public:
     static float unscaledTime();
     static double realtimeSinceStartup();
     static float timeScale();
-    static void SetTimeScale(float scale); // clamped to >= 0
+    // The game's own scales run from 0 to 1; faster-than-life runs (tests, demo)
+    // go up to this. The loop never runs more scaled time than this many frames'
+    // worth, so a huge scale cannot stall it.
+    static constexpr float kMaxTimeScale = 100.f;
+    static void SetTimeScale(float scale); // clamped to [0, kMaxTimeScale]; NaN reads as 0
     static float fixedDeltaTime();
     static void SetFixedDeltaTime(float dt);
     static int64_t frameCount();

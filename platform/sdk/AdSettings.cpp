@@ -120,7 +120,7 @@ AdSettings AdSettings::FromJsonText(const std::string& text, const std::string& 
     try {
         root = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const std::exception& e) {
-        Log::Error(source + " is not valid JSON (" + e.what() + "); ads use their defaults and no ad unit fills");
+        Log::Error(source + " is not valid JSON (" + Resources::JsonError(e) + "); ads use their defaults and no ad unit fills");
         return s;
     }
     if (!root.is_object()) {

@@ -26,7 +26,7 @@ ConsentSettings ConsentSettings::FromJsonText(const std::string& text, const std
     try {
         root = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const std::exception& e) {
-        Log::Error(source + " is not valid JSON (" + e.what() + "); consent uses its defaults");
+        Log::Error(source + " is not valid JSON (" + Resources::JsonError(e) + "); consent uses its defaults");
         return s;
     }
     if (!root.is_object()) {

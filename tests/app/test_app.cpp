@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "app/ScriptRunner.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
+#include "platform/engine/Time.hpp"
 #include "tests/harness/TestGame.hpp"
 
 namespace sr {
@@ -42,15 +44,54 @@ TEST(Script, ParsesActionsAndReportsBadLinesByNumber) {
         "at 4 timescale -1\n"         // 8: bad number
         "at 5 focus 0\n"
         "at 6 pause extra\n"          // 10: too many arguments
-        "at 7 key Banana up\n";       // 11: unknown key
+        "at 7 key Banana up\n"        // 11: unknown key
+        "at nan pause\n"              // 12: a time that is not a number
+        "at inf pause\n"              // 13
+        "at 8 timescale 1e39\n"       // 14: past what a float holds
+        "at 8 timescale 3e38\n"       // 15: past the fastest scale
+        "at 8 timescale inf\n"        // 16
+        "at 8 timescale nan\n"        // 17
+        "at 9 timescale 1e-50\n"      // fine: as good as 0
+        "at 10 quit\n";
     auto actions = ScriptRunner::Parse(text, "run.txt");
-    ASSERT_EQ(actions.size(), 3u);
+    ASSERT_EQ(actions.size(), 5u);
     EXPECT_EQ(actions[0].verb, "key"); // sorted by time
     EXPECT_EQ(actions[1].args, std::vector<std::string>{"Canvas/Main Menu/Play"});
     EXPECT_EQ(actions[2].verb, "focus");
-    for (const char* line : {"run.txt:5:", "run.txt:6:", "run.txt:7:", "run.txt:8:", "run.txt:10:", "run.txt:11:"}) {
-        EXPECT_EQ(Log::Count(line), 1) << line;
+    EXPECT_EQ(actions[3].verb, "timescale");
+    EXPECT_EQ(actions[4].verb, "quit") << "a bad time on one line stops no later line";
+    for (int line : {5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17}) {
+        const std::string tag = "run.txt:" + std::to_string(line) + ":";
+        EXPECT_EQ(Log::Count(tag), 1) << tag;
     }
+    EXPECT_TRUE(ScriptRunner::Run(actions[3]));
+    EXPECT_EQ(Time::timeScale(), 0.f);
+    Time::SetTimeScale(1.f);
+}
+
+TEST(Script, TimeScalesPastTheBoundCannotStallTheLoop) {
+    struct Counter : Component {
+        int64_t steps = 0;
+        void FixedUpdate() override { ++steps; }
+    };
+    test::TestGameOptions o;
+    o.resources = test::TestResources();
+    test::TestGame g(o);
+    auto* c = g.Find("A")->AddComponent<Counter>();
+    for (float scale : {3e38f, std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity()}) {
+        Time::SetTimeScale(scale);
+        EXPECT_EQ(Time::timeScale(), Time::kMaxTimeScale) << scale;
+    }
+    Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(Time::timeScale(), 0.f);
+    // Even a scale written past the setter runs a bounded number of steps.
+    Time::State().timeScale = std::numeric_limits<float>::infinity();
+    c->steps = 0;
+    g.RunFrames(60);
+    const double most = 60 * Time::kMaxTimeScale / 60.0 / Time::fixedDeltaTime();
+    EXPECT_GT(c->steps, 0);
+    EXPECT_LE(double(c->steps), most + 1);
+    Time::SetTimeScale(1.f);
 }
 
 TEST(Program, RunsTheStartSceneHeadlessForTheGivenSecondsAndExits) {
@@ -77,8 +118,60 @@ TEST(Program, ScriptActionsRunAndTimeScaleZeroCannotStallTheRun) {
 
 TEST(Program, BadOptionsFailWithAMessage) {
     const std::string dir = test::MakeTempDir();
-    EXPECT_NE(RunGame("--frames banana", dir), 0);
-    EXPECT_NE(RunGame("--scene NoSuchScene --frames 2", dir), 0);
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--frames banana", "--frames"},
+        {"--seconds nan", "--seconds: wants a number from 0"},
+        {"--seconds inf", "--seconds: wants a number from 0"},
+        {"--frame-dt 1e-30", "--frame-dt: wants a number from 0.0001 to 1"},
+        {"--frame-dt 0", "--frame-dt: wants a number"},
+        {"--scene NoSuchScene --frames 2", "scene NoSuchScene did not load"},
+        {"--scene ../../../../other/place/x --frames 2", "leaves the resource folder"},
+    };
+    for (const Case& c : cases) {
+        // An exit code from the game itself: a crash or an abort is not a refusal.
+        const int rc = RunGame(c.args, dir);
+        EXPECT_GT(rc, 0) << c.args;
+        EXPECT_LT(rc, 128) << c.args;
+        const bool said = ReadAll(dir + "/stdout.txt").find(c.message) != std::string::npos ||
+                          ReadAll(dir + "/game.log").find(c.message) != std::string::npos;
+        EXPECT_TRUE(said) << c.args << ": " << ReadAll(dir + "/stdout.txt");
+        std::filesystem::remove(dir + "/game.log");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Program, QuietStillSaysWhyItCannotStart) {
+    const std::string dir = test::MakeTempDir();
+    std::ofstream(dir + "/file") << "x"; // a data folder inside a file cannot be made
+    const std::string cmd = std::string(SKYRAMPS_GAME_BINARY) + " --headless --quiet --frames 1 --data-dir " + dir +
+                            "/file/data 2> " + dir + "/stderr.txt";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_NE(ReadAll(dir + "/stderr.txt").find("cannot create the data directory"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Program, RunsForTheSecondsItIsGiven) {
+    const std::string dir = test::MakeTempDir();
+    ASSERT_EQ(RunGame("--seconds 3 --frame-dt 0.05", dir), 0);
+    // 3 s at 0.05 s a frame: 60 frames, and the log says when it stopped.
+    const std::string log = ReadAll(dir + "/game.log");
+    EXPECT_NE(log.find("stopped after 60 frames, 3.00 s"), std::string::npos) << log.substr(log.size() > 400 ? log.size() - 400 : 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Program, AFinalSaveThatFailsEndsWithAnErrorStatus) {
+    const std::string dir = test::MakeTempDir();
+    ASSERT_EQ(RunGame("--seconds 1", dir), 0);
+    // No file may grow: the store cannot write its log, as on a full disk.
+    const std::string cmd = "trap '' XFSZ; ulimit -f 0; exec " + std::string(SKYRAMPS_GAME_BINARY) +
+                            " --headless --quiet --seconds 1 --data-dir " + dir;
+    const int status = std::system(("bash -c \"" + cmd + "\"").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, Game::kExitSaveFailed);
     std::filesystem::remove_all(dir);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/engine/Time.hpp"
 #include "platform/sdk/LocalAdNetwork.hpp"
 #include "services/AdsManagerWrapper.hpp"
+#include "platform/engine/Application.hpp"
 #include "tests/harness/TestGame.hpp"
 
 using sr::test::TestGame;
@@ -63,17 +64,30 @@ TEST(Startup, FirstRunShowsConsentAfterATenthAndStartsNothingElse) {
 TEST(Startup, AFirstRunKilledBeforeAnySaveStartsAsAFirstRunAgain) {
     TestGame g;
     g.RunSeconds(0.2);
-    g.Click("PrivacyPolicy/Panel/No");
+    ASSERT_TRUE(g.Click("PrivacyPolicy/Panel/No"));
+    EXPECT_FALSE(Toolbox::DB()->Prefs().firstRun) << "the answer was taken, but not yet saved";
     g.Kill();
     EXPECT_TRUE(Toolbox::DB()->Prefs().firstRun);
     g.RunFrames(1);
     EXPECT_TRUE(Toolbox::GameManager()->IsInvoking("delay"));
 }
 
+TEST(Startup, ProgressSavedBeforeTheFirstAnswerIsKeptAndTheFirstRunGoesOn) {
+    TestGame g;
+    g.RunSeconds(0.05); // before the consent screen
+    Toolbox::DB()->Prefs().GoldCoins(170);
+    sr::Application::NotifyPause(true); // saved, first run and all
+    g.Kill();
+    EXPECT_EQ(Toolbox::DB()->Prefs().goldCoins, 170);
+    EXPECT_TRUE(Toolbox::DB()->Prefs().firstRun);
+    g.RunFrames(1);
+    EXPECT_TRUE(Toolbox::GameManager()->IsInvoking("delay")) << "the consent screen still comes";
+}
+
 TEST(Startup, LaterRunsLoadTheRecordAndReachTheMenuAt15Seconds) {
     TestGame g(ShortAds());
     g.RunSeconds(0.2);
-    g.Click("PrivacyPolicy/Panel/Yes");
+    ASSERT_TRUE(g.Click("PrivacyPolicy/Panel/Yes"));
     Toolbox::DB()->Prefs().GoldCoins(250);
     g.Restart(); // quits: the record is saved
     EXPECT_FALSE(Toolbox::DB()->Prefs().firstRun);

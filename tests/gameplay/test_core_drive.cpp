@@ -8,6 +8,7 @@
 
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/sdk/AnalyticsFile.hpp"
+#include "platform/sdk/LocalAdNetwork.hpp"
 #include "services/AdsManagerWrapper.hpp"
 #include "tests/gameplay/CoreTestKit.hpp"
 
@@ -238,13 +239,20 @@ TEST(CoreDrive, TheVehiclePanelStopsTimeAndNoThanksReloadsTheSceneForTheLevel) {
 
 TEST(CoreDrive, AVehicleOnThePanelIsLentOnlyWhenItsVideoPays) {
     Drive d(DriveOptions{.panel = true});
+    auto& net = sr::LocalAdNetwork::Get();
+    auto videoOpen = [&net] { return net.fullscreen() && net.fullscreen()->open; };
+    AdsManagerWrapper::Instance().Initialize(); // as a later run's start-up does
+    ASSERT_TRUE(d.game().RunUntil([] { return sr::Log::Contains("QX >> AppLovin:rad:Loaded"); }, 20.0));
     ASSERT_TRUE(d.game().Click("CarsPanel/Panel/Car_3"));
     EXPECT_EQ(d.gc()._number, 3);
     EXPECT_NE(sr::GameObject::Find("Waiting"), nullptr);
     EXPECT_TRUE(Constants::isCarPanelActive) << "nothing is granted before the reward";
     EXPECT_EQ(d.prefs().lastSelectedVehicle, 0);
 
-    d.gc().OnPress_CarsPanel(); // the ad manager's reward callback
+    // Watched to the end: the reward reaches the panel through the ad manager.
+    ASSERT_TRUE(d.game().RunUntil(videoOpen, 5.0));
+    EXPECT_TRUE(Constants::isCarPanelActive) << "the video is up, and has not paid yet";
+    ASSERT_TRUE(d.game().RunUntil([&] { return !Constants::isCarPanelActive; }, 60.0));
     EXPECT_EQ(d.prefs().lastSelectedVehicle, 3);
     EXPECT_FALSE(Constants::isCarPanelActive);
     EXPECT_FALSE(d.prefs().vehiclesUnlocked.size() > 3 && d.prefs().vehiclesUnlocked[3])

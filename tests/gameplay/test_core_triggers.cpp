@@ -4,6 +4,8 @@
 // world does when the car meets it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <functional>
 
 #include "platform/physics/BoxCollider.hpp"
@@ -161,6 +163,8 @@ const Case kCases[] = {
          d.Seconds(1.5);
          EXPECT_FALSE(d.gc().coinsEffect->activeSelf()) << "the +10 shows for a moment";
      }},
+    {"coin on a full purse", Phase::Enter, "Coin", [](Drive& d, Zone&) { d.prefs().goldCoins = INT32_MAX; },
+     [](Drive& d, Zone&) { EXPECT_EQ(d.prefs().goldCoins, INT32_MAX) << "the balance stops at the top"; }},
     {"game coins", Phase::Enter, "GameCoins", [](Drive& d, Zone&) { d.prefs().goldCoins = 100; },
      [](Drive& d, Zone&) {
          EXPECT_EQ(d.prefs().goldCoins, 105);

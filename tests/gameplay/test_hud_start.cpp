@@ -3,6 +3,8 @@
 // through the countdown to the driving buttons and the level's clock.
 #include "tests/gameplay/HudTestKit.hpp"
 
+#include <cstdint>
+
 #include "core/Constants.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/GameplayLink.hpp"
@@ -68,7 +70,8 @@ TEST(HudStart, VariantsCycleThroughTheSharedCounter) {
         int index;
         int next;
     };
-    const Case cases[] = {{4, 3, 1, 0}, {4, 6, 1, 5}, {4, 5, 1, 0}, {2, 3, 2, 0}, {3, 3, 1, 0}};
+    const Case cases[] = {{4, 3, 1, 0}, {4, 6, 1, 5}, {4, 5, 1, 0}, {2, 3, 2, 0}, {3, 3, 1, 0},
+                          {INT32_MAX, 3, 1, 0}, {-7, 3, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("stored " + std::to_string(c.stored) + " with " + std::to_string(c.variants) + " variants");
         s.prefs().lastLevelStartAnimation = c.stored;

@@ -140,6 +140,12 @@ TEST_F(WindowTest, TheGameDrawsTheDemoSceneIntoAScreenshot) {
     const Rgb boxPixel = At(*picture, int(boxOnScreen.x), int(boxOnScreen.y));
     EXPECT_LT(HueDistance(Hue(boxPixel), Hue({boxColour.r, boxColour.g, boxColour.b})), 20.f)
         << "at the box's centre " << boxOnScreen.x << ", " << boxOnScreen.y << ": " << Describe(boxPixel);
+    // The box stands off the centre line, so a picture mirrored left to right
+    // would show it at the other spot instead.
+    ASSERT_GT(std::abs(boxOnScreen.x - float(picture->width) / 2.f), float(picture->width) / 10.f);
+    const Rgb mirrorPixel = At(*picture, picture->width - 1 - int(boxOnScreen.x), int(boxOnScreen.y));
+    EXPECT_GT(HueDistance(Hue(mirrorPixel), Hue({boxColour.r, boxColour.g, boxColour.b})), 20.f)
+        << "the box's mirror spot shows the box's colour: " << Describe(mirrorPixel);
 
     // The sky along the top edge (UI may cover one of the spots).
     int skySpots = 0;
@@ -159,6 +165,9 @@ protected:
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // On a shared display the test's window may never get the focus, and
+        // SDL drops a controller's events for an unfocused window unless told.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         Input::Reset();
         engine_ = std::make_unique<Engine>();
         RegisterRenderModule();
