@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     for (auto& [name, help] : named) cli.add_option("--" + name, values[name], help);
     bool skipRewarded = false;
     cli.add_flag("--ads-skip-rewarded", skipRewarded, "rewarded ads close early");
+    bool tuning = false;
+    cli.add_flag("--tuning", tuning, "F2 opens the vehicle tuning panel in a level");
     bool autoplay = false;
     cli.add_flag("--autoplay", autoplay, "headless: drive the chosen level with the autopilot");
     CLI11_PARSE(cli, argc, argv);
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
     }
     if (skipRewarded) sr::LaunchOptions::Set("ads-skip-rewarded", "1");
     if (autoplay) sr::LaunchOptions::Set("autoplay", "1");
+    if (tuning) sr::LaunchOptions::Set("tuning", "1");
     if (o.offline) sr::LaunchOptions::Set("offline", "1");
     if (demo) {
         // The demo plays its levels and quits by itself.

@@ -2,6 +2,7 @@
 
 #include "gameplay/AutoplayDirector.hpp"
 #include "gameplay/AutoplayLaunch.hpp"
+#include "gameplay/CarSettingsDebugger.hpp"
 #include "gameplay/CarsPanel.hpp"
 #include "gameplay/Coins_pickup.hpp"
 #include "gameplay/FlipCar.hpp"
@@ -32,6 +33,7 @@ void RegisterGameplayModule() {
     sr::RegisterClass<Coins_pickup>();
     sr::RegisterClass<RotatingRamp>();
     sr::RegisterClass<SetCarBehaviour>();
+    sr::RegisterClass<CarSettingsDebugger>();
     // A run that plays by itself and starts in the start-up scene needs the
     // director before that scene's first frame; one opened straight in the
     // gameplay scene gets it from that scene's AutoplayLaunch.

@@ -51,12 +51,16 @@ void SetCarBehaviour::Update() {
 
 void SetCarBehaviour::CarRotSet() {
     levelling_ = true;
+    // A slow motion of the course's own, or a stopped game, is left alone.
+    if (sr::Time::timeScale() != 1.f && sr::Time::timeScale() != kTimeScale) return;
     sr::Time::SetTimeScale(kTimeScale);
     CancelInvoke("Set");
     Invoke("Set", kResetSeconds);
 }
 
-void SetCarBehaviour::Set() { sr::Time::SetTimeScale(1.f); }
+void SetCarBehaviour::Set() {
+    if (sr::Time::timeScale() == kTimeScale) sr::Time::SetTimeScale(1.f);
+}
 
 void SetCarBehaviour::OnDisable() {
     // Gone with a slow-down pending: the game goes on at full pace.

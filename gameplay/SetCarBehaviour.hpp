@@ -3,8 +3,9 @@
 // level: each physics step roll and pitch go a fraction (2.5 x the step
 // length) of the way towards level, the heading kept, and the tumbling about
 // those axes dies down by the same fraction; the game runs at 0.92 until 2 s
-// after the aid began. One call is pending at a time, and landing cancels a
-// pending one, so time is never left slowed down.
+// after the aid began (only from full pace: a course's slow motion or a stopped
+// game is not touched, nor set going again). One call is pending at a time, and
+// landing cancels a pending one, so time is never left slowed down.
 // `flight` says whether the ground last touched is the course's last container
 // ("CONTAINER_Last" in its name). ResetButton reloads the scene.
 #pragma once

@@ -207,7 +207,7 @@ TEST(RecoveryAid, LevelsATumblingCarBeforeItLandsAndLeavesTimeAtFullPace) {
     coretest::Drive d;
     auto* aid = d.car()->AddComponent<SetCarBehaviour>();
     for (auto* wheel : d.car()->GetComponentsInChildren<sr::WheelCollider>()) aid->wheelColliders.emplace_back(wheel);
-    ASSERT_FALSE(aid->wheelColliders.empty());
+    ASSERT_EQ(aid->wheelColliders.size(), 4u);
     // Thrown off a kicker: high over the road, moving on and tumbling.
     const sr::Vec3 heading = glm::normalize(sr::Vec3(1.f, 0.f, 2.f));
     d.car()->transform().SetRotation(sr::LookRotation(heading, sr::kUp) * sr::QuatFromEuler(sr::Vec3(30.f, 0.f, 70.f)));
