@@ -62,11 +62,16 @@ sr::GameObject* RotatingRamp::Car(sr::Collider& other) {
 void RotatingRamp::OnTriggerEnter(sr::Collider& other) {
     sr::GameObject* car = Car(other);
     if (!car) return;
+    // A car that went without leaving (destroyed on the ramp) leaves no count behind.
+    if (rider_.Get() != car) {
+        rider_ = sr::Handle<sr::GameObject>(car);
+        inside_ = 0;
+    }
     if (inside_++ == 0) car->transform().SetParent(&transform(), true);
 }
 
 void RotatingRamp::OnTriggerExit(sr::Collider& other) {
     sr::GameObject* car = Car(other);
-    if (!car || inside_ == 0) return;
+    if (!car || car != rider_.Get() || inside_ == 0) return;
     if (--inside_ == 0 && car->transform().parent() == &transform()) car->transform().SetParent(nullptr, true);
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/engine/Component.hpp"
+#include "platform/engine/Handle.hpp"
 #include "platform/engine/Math.hpp"
 
 class RotatingRamp : public sr::Component {
@@ -38,7 +39,8 @@ private:
     static sr::GameObject* Car(sr::Collider& other);
     bool started_ = false;
     double time_ = 0.0;
-    int inside_ = 0;
+    int inside_ = 0; // colliders of rider_ inside the ramp's triggers
+    sr::Handle<sr::GameObject> rider_;
     sr::Vec3 restPosition_{0.f};
     sr::Quat restRotation_{1.f, 0.f, 0.f, 0.f};
 };

@@ -109,6 +109,14 @@ TEST(LevelProps, ARotatingRampCarriesTheCarWhileItIsOnIt) {
     // Off the ramp: back to the scene root.
     d.Teleport(sr::Vec3(0.f, 0.3f, 20.f), 5);
     EXPECT_EQ(d.car()->transform().parent(), nullptr);
+    // A car that goes while on the ramp does not keep the next one from riding.
+    d.Teleport(disc->transform().position() + sr::Vec3(3.f, 1.2f, 0.f), 5);
+    sr::Destroy(d.car());
+    d.game().RunFrames(2);
+    d.gc().SpawnVehicle();
+    d.game().RunFrames(2);
+    d.Teleport(disc->transform().position() + sr::Vec3(-3.f, 1.2f, 0.f), 5);
+    EXPECT_EQ(d.car()->transform().parent(), &disc->transform());
 }
 
 TEST(LevelProps, AMovingPropCarriesACarAndReturnsAlongItsPath) {
