@@ -58,6 +58,8 @@ int ParseCommandLine(int argc, const char* const* argv, GameOptions& o) {
     cli.add_flag("--quiet", quiet, "log to the file only");
     bool demo = false;
     cli.add_flag("--demo", demo, "headless demo run");
+    bool tuning = false;
+    cli.add_flag("--tuning", tuning, "F2 opens the vehicle tuning panel in a level");
     bool frontDoor = false;
     cli.add_flag("--front-door", frontDoor, "the demo walks the menus into every level");
     bool verbose = false;
@@ -98,6 +100,7 @@ int ParseCommandLine(int argc, const char* const* argv, GameOptions& o) {
     if (autoplay) LaunchOptions::Set("autoplay", "1");
     if (o.offline) LaunchOptions::Set("offline", "1");
     if (frontDoor) LaunchOptions::Set("front-door", "1");
+    if (tuning) LaunchOptions::Set("tuning", "1");
     if (demo) {
         // The demo plays its levels and quits by itself.
         LaunchOptions::Set("demo", "1");

@@ -3,13 +3,19 @@
 #include "gameplay/AutoplayDirector.hpp"
 #include "gameplay/AutoplayLaunch.hpp"
 #include "gameplay/PlayerModelDriver.hpp"
+#include "gameplay/CarSettingsDebugger.hpp"
 #include "gameplay/CarsPanel.hpp"
+#include "gameplay/Coins_pickup.hpp"
+#include "gameplay/FlipCar.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/HUDListner.hpp"
 #include "gameplay/Level.hpp"
 #include "gameplay/LevelHandler.hpp"
 #include "gameplay/LevelTurnHint.hpp"
 #include "gameplay/LevelsManager.hpp"
+#include "gameplay/MoveInDir.hpp"
+#include "gameplay/RotatingRamp.hpp"
+#include "gameplay/SetCarBehaviour.hpp"
 #include "gameplay/VehicleTriggerHandler.hpp"
 #include "platform/engine/Backend.hpp"
 #include "platform/engine/ClassInfo.hpp"
@@ -25,6 +31,12 @@ void RegisterGameplayModule() {
     sr::RegisterClass<LevelTurnHint>();
     sr::RegisterClass<AutoplayLaunch>();
     sr::RegisterClass<PlayerModelDriver>();
+    sr::RegisterClass<MoveInDir>();
+    sr::RegisterClass<FlipCar>();
+    sr::RegisterClass<Coins_pickup>();
+    sr::RegisterClass<RotatingRamp>();
+    sr::RegisterClass<SetCarBehaviour>();
+    sr::RegisterClass<CarSettingsDebugger>();
     // A run that plays by itself and starts in the start-up scene needs the
     // director before that scene's first frame; one opened straight in the
     // gameplay scene gets it from that scene's AutoplayLaunch.

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/engine/ClassInfo.hpp"
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Reflect.hpp"
@@ -218,6 +219,67 @@ void BuildCurve(Maker& m, Transform& pieces, size_t index, const CoursePiece& p)
     }
 }
 
+// The game's level props are reached by class name, as a prefab file reaches
+// them, with their fields read the way a prefab's are: the engine layer knows
+// nothing of the game. A build without them (a bare engine tool) says so once
+// and its platforms stand still.
+Component* AddNamed(GameObject* o, const char* type, const nlohmann::json& fields) {
+    const ClassInfo* cls = ClassRegistry::Find(type);
+    if (!cls || !cls->createComponent) {
+        static bool told = false;
+        if (!told) Log::Warning(std::string("course: no component class '") + type + "'; moving pieces stand still");
+        told = true;
+        return nullptr;
+    }
+    Component* c = o->AddComponent(*cls);
+    LoadContext ctx;
+    ctx.file = "course piece " + o->name;
+    ctx.prefabRoot = o;
+    ctx.roots = {o};
+    Reflector r(fields, ctx, o->name + " (" + type + ")");
+    c->Reflect(r);
+    bool enabled = true;
+    r("enabled", enabled);
+    c->SetEnabled(enabled);
+    for (auto& fn : ctx.pendingRefs) fn();
+    return c;
+}
+
+// A moving platform swings along the one axis of its `move` amplitude: out and
+// back once per period, as a prop that travels at the matching top speed.
+void AddMover(GameObject* obj, const CoursePiece& p) {
+    int axis = 0;
+    for (int k = 1; k < 3; ++k) {
+        if (std::abs(p.move[k]) > std::abs(p.move[axis])) axis = k;
+    }
+    int others = 0;
+    for (int k = 0; k < 3; ++k) others += (k != axis && p.move[k] != 0.f) ? 1 : 0;
+    if (others > 0) Log::Warning("course: " + obj->name + " moves along its largest axis only");
+    const float amplitude = p.move[axis];
+    const int state = axis * 2 + (amplitude < 0.f ? 1 : 0); // +X, -X, +Y, -Y, +Z, -Z
+    const double twoPi = 6.283185307179586;
+    AddNamed(obj, "MoveInDir",
+             {{"state", state},
+              {"speed", p.period > 0.f ? double(std::abs(amplitude)) * twoPi / double(p.period) : 0.0},
+              {"period", p.period},
+              {"phase", p.phase}});
+}
+
+// A rotating platform turns as a ramp that carries the car while it is on it:
+// a trigger over the whole deck tells the ramp when the car is there.
+void AddTurner(Maker& m, GameObject* obj, const CoursePiece& p, float length) {
+    constexpr float kDeckHeight = 3.f;
+    AddNamed(obj, "RotatingRamp",
+             {{"axis", {p.axis.x, p.axis.y, p.axis.z}},
+              {"pivot", {0.f, p.thickness * 0.5f, 0.f}}, // on the road surface
+              {"swing", p.swing},
+              {"spin", p.spin},
+              {"period", p.period},
+              {"phase", p.phase}});
+    GameObject* deck = m.Object("Deck", obj->transform(), Vec3(0.f));
+    m.Box(deck, Vec3(p.width, kDeckHeight, length), Vec3(0.f, p.thickness * 0.5f + kDeckHeight * 0.5f, 0.f), true);
+}
+
 GameObject* BuildStraight(Maker& m, Transform& pieces, size_t index, const CoursePiece& p) {
     const float pitch = p.Pitch();
     const Quat rot = QuatFromEuler(Vec3(-pitch, p.yaw, 0.f));
@@ -250,17 +312,8 @@ GameObject* BuildStraight(Maker& m, Transform& pieces, size_t index, const Cours
     if (p.kind == PieceKind::MovingPlatform || p.kind == PieceKind::RotatingPlatform) {
         auto* rb = obj->AddComponent<Rigidbody>();
         rb->SetKinematic(true);
-        auto* mover = obj->AddComponent<MovingPlatform>();
-        mover->period = p.period;
-        mover->phase = p.phase;
-        if (p.kind == PieceKind::MovingPlatform) {
-            mover->move = p.move;
-        } else {
-            mover->axis = p.axis;
-            mover->pivot = Vec3(0.f, p.thickness * 0.5f, 0.f); // on the road surface
-            mover->swing = p.swing;
-            mover->spin = p.spin;
-        }
+        if (p.kind == PieceKind::MovingPlatform) AddMover(obj, p);
+        else AddTurner(m, obj, p, length);
     }
     if (p.kind == PieceKind::Kicker) {
         // A bright lip so the take-off reads from afar.
@@ -268,6 +321,60 @@ GameObject* BuildStraight(Maker& m, Transform& pieces, size_t index, const Cours
                 Quat(1.f, 0.f, 0.f, 0.f), Vec3(p.width + 0.02f, 0.12f, 0.6f), Color(0.95f, 0.2f, 0.15f, 1.f), false);
     }
     return obj;
+}
+
+// What a "Block" zone shows once the car is through: a striped barrier across
+// the road behind it, hidden until then. It is a sight, not a wall: it appears
+// where the car has just been.
+void BuildBarrier(Maker& m, GameObject* zone, const CourseZone& z) {
+    constexpr float kPostWidth = 0.5f, kBarHeight = 0.6f, kDepth = 0.3f;
+    const float width = std::max(z.size.x, 4.f);
+    const float height = std::clamp(z.size.y * 0.5f, 1.2f, 2.5f);
+    const float base = z.center.y - z.size.y * 0.5f;
+    GameObject* barrier = m.Object("Barrier", zone->transform(), Vec3(0.f, base, z.center.z - z.size.z * 0.5f - 1.f));
+    const float x = width * 0.5f - kPostWidth * 0.5f;
+    m.Visual(barrier,
+             Maker::Boxes({{Vec3(-x, height * 0.5f, 0.f), Vec3(kPostWidth, height, kDepth)},
+                           {Vec3(x, height * 0.5f, 0.f), Vec3(kPostWidth, height, kDepth)}}),
+             m.MaterialFor(kPostColor));
+    // Red and white blocks along the bar.
+    const int stripes = std::max(4, int(width / 1.5f));
+    const float w = width / float(stripes);
+    std::vector<std::pair<Vec3, Vec3>> red, white;
+    for (int i = 0; i < stripes; ++i) {
+        const Vec3 at(-width * 0.5f + w * (float(i) + 0.5f), height - kBarHeight * 0.5f, 0.f);
+        (i % 2 == 0 ? red : white).push_back({at, Vec3(w, kBarHeight, kDepth + 0.05f)});
+    }
+    const Color redColor(0.9f, 0.12f, 0.1f, 1.f);
+    m.Visual(m.Object("Red", barrier->transform(), Vec3(0.f)), Maker::Boxes(red), m.MaterialFor(redColor, redColor * 0.4f));
+    m.Visual(m.Object("White", barrier->transform(), Vec3(0.f)), Maker::Boxes(white), m.MaterialFor(Color(1.f)));
+    barrier->SetActive(false);
+}
+
+// The playing card a "cardN" zone turns over: it lies face down beside the
+// road until its animator is switched on, then springs up and spins to show
+// N pips. Found by name, so it lives outside the zone (which goes when used).
+void BuildCard(Maker& m, int number, const Vec3& pos, const Quat& rot, const CourseZone& z) {
+    constexpr float kWidth = 4.f, kHeight = 5.6f, kThick = 0.15f;
+    const Vec3 at = pos + rot * Vec3(z.size.x * 0.5f + kWidth * 0.5f + 1.5f, 0.f, 10.f);
+    GameObject* prop = m.Object("PlayingCardAnimation" + std::to_string(number), m.Folder("Props"), at, rot);
+    GameObject* card = m.Object("Card", prop->transform(), Vec3(0.f, 0.2f, 0.f), QuatFromEuler(Vec3(90.f, 0.f, 0.f)));
+    m.Visual(card, Maker::Boxes({{Vec3(0.f, kHeight * 0.5f, 0.f), Vec3(kWidth, kHeight, kThick)}}),
+             m.MaterialFor(Color(0.97f, 0.96f, 0.92f, 1.f)));
+    // Diamonds (squares turned on their corner) on both faces, and a red back.
+    auto pips = std::make_shared<Mesh>();
+    const Mat4 diamond = glm::mat4_cast(QuatFromEuler(Vec3(0.f, 0.f, 45.f)));
+    for (int k = 0; k < number; ++k) {
+        const float y = kHeight * (float(k) + 1.f) / float(number + 1);
+        for (float side : {-1.f, 1.f}) {
+            pips->Append(*Mesh::Box(Vec3(0.9f, 0.9f, 0.04f)),
+                         glm::translate(Mat4(1.f), Vec3(0.f, y, side * (kThick * 0.5f + 0.02f))) * diamond);
+        }
+    }
+    pips->RecalculateBounds();
+    const Color red(0.85f, 0.1f, 0.15f, 1.f);
+    m.Visual(m.Object("Pips", card->transform(), Vec3(0.f)), pips, m.MaterialFor(red, red * 0.3f));
+    AddNamed(prop, "Animator", {{"clip", "Animations/Props/PlayingCard"}, {"enabled", false}});
 }
 
 float AnchorWidth(const CourseTemplate& t, const CourseAnchor& a) {
@@ -356,6 +463,8 @@ void CourseBuilder::Build(const CourseTemplate& t, Transform& parent) {
         Quat rot{1.f, 0.f, 0.f, 0.f};
         t.Place(z.at, pos, rot, false);
         rot = rot * QuatFromEuler(z.rotation);
+        const Vec3 coursePos = pos;
+        const Quat courseRot = rot;
         Transform* parentOf = &m.Folder("Triggers");
         GameObject* host = z.attach ? pieceObjects[size_t(z.at.piece)] : nullptr;
         if (host) {
@@ -370,6 +479,10 @@ void CourseBuilder::Build(const CourseTemplate& t, Transform& parent) {
         o->tag = z.tag;
         BoxCollider* box = m.Box(o, z.size, z.center, true);
         if (!z.enabled) box->SetEnabled(false);
+        if (z.tag == "Block") BuildBarrier(m, o, z);
+        if (z.tag.size() == 5 && z.tag.compare(0, 4, "card") == 0 && z.tag[4] >= '1' && z.tag[4] <= '3') {
+            BuildCard(m, z.tag[4] - '0', coursePos, courseRot, z);
+        }
         // Zones that do something to the car say so in words above the road,
         // not by colour alone.
         if (const char* sign = ZoneSign(z.tag)) {

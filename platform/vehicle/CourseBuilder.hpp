@@ -1,6 +1,7 @@
 // CourseBuilder: turns a course file (CourseTemplate.hpp) into the objects of a
 // level under its own object: solid box pieces with meshes and colliders,
-// moving and rotating platforms (kinematic bodies), tagged trigger zones, coins,
+// moving and rotating platforms (kinematic bodies moved by the game's level props
+// MoveInDir and RotatingRamp, added by class name), tagged trigger zones, coins,
 // checkpoints, the finish, fail zones under and beside the course, the spawn
 // points (objects named "CarSpawnLevel", "NewCarPosition", "CarSpawnPoint") and
 // the "DrivingLine". A component with `course` set builds when it is created;
@@ -9,7 +10,10 @@
 //
 // What it makes, by path under the builder's object:
 //   Pieces/NN_id            one per piece (curves: a smooth mesh with box children)
-//   Triggers/<name>         tagged zones from the file
+//   Triggers/<name>         tagged zones from the file ("Block" ones hold a hidden
+//                           Barrier as their first child)
+//   Props/PlayingCardAnimationN  the card a "cardN" zone turns over (its Animator
+//                           starts switched off)
 //   Coins/Coin_N            tag "Coin" (or the file's), trigger, spinning mesh
 //   Checkpoints/Checkpoint_N  tag "Checkpoint"; its pose is the respawn pose
 //   Finish                  tag "LevelComplete"

@@ -1,8 +1,9 @@
 // MovingPlatform: moves and turns its object on a fixed schedule: a sine swing
 // of `move` (local offset amplitude, metres) and of `swing` degrees about `axis`
 // (in its rest frame) with `period` seconds, or a steady `spin` in degrees per
-// second. Put it beside a kinematic Rigidbody to make a moving or rotating
-// course piece that carries cars; alone it is decoration (a spinning coin).
+// second. The course builder spins its coins with it; the course's moving and
+// rotating pieces are moved by the game's level props instead. Beside a
+// kinematic Rigidbody it would carry cars; alone it is decoration.
 // It runs in the fixed step on its own clock of fixed steps, so replays match;
 // decoration that nothing rides (inFixedStep false) moves each frame instead.
 //

@@ -4,6 +4,9 @@
 // the named spawn points and a driving line; its platforms move and carry cars.
 #include "tests/vehicle/VehicleTestKit.hpp"
 
+#include "gameplay/MoveInDir.hpp"
+#include "gameplay/RotatingRamp.hpp"
+
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/TextMesh.hpp"
@@ -102,6 +105,9 @@ class TestCourse : public VehicleFixture {
 protected:
     void SetUp() override {
         VehicleFixture::SetUp();
+        // The course's moving pieces are moved by the game's level props.
+        RegisterClass<MoveInDir>();
+        RegisterClass<RotatingRamp>();
         course_ = GameObject::Create("Course");
         builder_ = course_->AddComponent<CourseBuilder>();
         builder_->course = "Levels/TestTrack";
@@ -142,7 +148,9 @@ TEST_F(TestCourse, HasEveryPointAndZoneTheGameLooksFor) {
         }
     }
     for (GameObject* c : Children("Coins")) ++coins[c->tag];
-    EXPECT_EQ(zones, (std::map<std::string, int>{{"Boost", 1}, {"CinematicCameraSwitch", 1}, {"RampIn", 2}, {"RampOut", 2}}));
+    // The untagged one is the deck of the rotating ramp, which tells the ramp the car is on it.
+    EXPECT_EQ(zones, (std::map<std::string, int>{
+                         {"Boost", 1}, {"CinematicCameraSwitch", 1}, {"RampIn", 2}, {"RampOut", 2}, {"Untagged", 1}}));
     EXPECT_EQ(coins, (std::map<std::string, int>{{"Coin", 9}, {"GameCoins", 6}}));
     // A zone that rides a moving piece is that piece's child.
     GameObject* slider = course_->FindChild("Pieces/11_slider");
