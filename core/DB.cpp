@@ -2,6 +2,7 @@
 
 #include "core/GameConfig.hpp"
 #include "core/VehicleTrial.hpp"
+#include "gameplay/ContinueDrive.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/PlayerPrefsX.hpp"
@@ -126,6 +127,8 @@ void DB::Awake() {
     // A run that ended while a vehicle was lent gives it back now, as the next
     // result screen would have.
     if (VehicleTrial::EndAll(*prefs) > 0) sr::Log::Info("a vehicle trial left from the last run has ended");
+    // The offer of a drive lost in the background, and the recorder of each drive.
+    if (sr::Engine* engine = sr::Engine::Current()) engine->GetSubsystem<ContinueDriveOffer>();
 }
 
 void DB::OnApplicationPause(bool paused) {

@@ -3,6 +3,8 @@
 #include "gameplay/AutoplayDirector.hpp"
 #include "gameplay/AutoplayLaunch.hpp"
 #include "gameplay/CarsPanel.hpp"
+#include "gameplay/ContinueDrive.hpp"
+#include "gameplay/DriveRecorder.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/Level.hpp"
 #include "gameplay/LevelHandler.hpp"
@@ -22,6 +24,8 @@ void RegisterGameplayModule() {
     sr::RegisterClass<VehicleTriggerHandler>();
     sr::RegisterClass<LevelTurnHint>();
     sr::RegisterClass<AutoplayLaunch>();
+    sr::RegisterClass<DriveRecorder>();
+    sr::RegisterClass<ContinueDriveListner>();
     // A run that plays by itself and starts in the start-up scene needs the
     // director before that scene's first frame; one opened straight in the
     // gameplay scene gets it from that scene's AutoplayLaunch.
