@@ -6,7 +6,9 @@
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/HUDListner.hpp"
 #include "gameplay/LevelsManager.hpp"
+#include "gameplay/GameplayLink.hpp"
 #include "gameplay/StartShow.hpp"
+#include "results/LevelCompleteListner.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Time.hpp"
 #include "platform/physics/BoxCollider.hpp"
@@ -114,10 +116,19 @@ void DriveRecorder::FixedUpdate() {
         if (!hud || !hud->timerRunning()) return;
         started_ = true;
         coinsAtStart_ = Coins();
+        if (DB* db = Toolbox::DB()) {
+            mode_ = db->Prefs().lastSelectedGameMode;
+            level_ = db->Prefs().Get_LastSelectedLevelOfCurrentGameMode();
+        }
+        if (GhostFile::Enabled()) {
+            if (std::optional<GhostFile> best = GhostFile::Load(mode_, level_)) ghost_ = DriveGhost::Spawn(best->record);
+        }
     }
     if (!driving()) return;
     record_.AddInput(sr::CarController::sharedInput);
     driveSeconds_ += sr::Time::fixedDeltaTime();
+    // The ghost stands where its car stood at this moment of its drive.
+    if (DriveGhost* g = ghost_.Get()) g->ShowAt(driveSeconds_ - sr::Time::fixedDeltaTime());
     if (++stepsSinceSample_ < kStepsPerSample && record_.sampleCount() > 0) return;
     stepsSinceSample_ = 0;
     const GameplayController* gc = Toolbox::GameplayController();
@@ -148,6 +159,22 @@ void DriveRecorder::Update() {
         finished_ = true;
         DriveSnapshot::Delete();
     }
+    if (finished_ && !ghostKept_) KeepGhostOnceStarsAreKnown();
+}
+
+void DriveRecorder::KeepGhostOnceStarsAreKnown() {
+    if (continued_) {
+        ghostKept_ = true;
+        return;
+    }
+    auto* screen = static_cast<LevelCompleteListner*>(GameplayLink::FindComponentByClass("LevelCompleteListner"));
+    if (!screen || screen->star_count <= 0) return;
+    ghostKept_ = true;
+    GhostFile file;
+    file.stars = screen->star_count;
+    file.seconds = driveSeconds_;
+    file.record = record_;
+    file.StoreIfBest(mode_, level_);
 }
 
 void DriveRecorder::BeginResume() {

@@ -9,7 +9,11 @@
 //             a pause while no drive is on (the finish, a fail screen) deletes
 //             any snapshot instead. A quit in the middle of a drive keeps one too.
 //   finish    the snapshot is deleted; so is it when the player leaves the
-//             drive (the scene goes).
+//             drive (the scene goes). Once the level complete screen has
+//             counted the stars, the drive is kept as the level's ghost when it
+//             is the best yet (a continued drive, recorded from half way, is not).
+//   ghost     a drive from the start brings the level's ghost (DriveGhost.hpp)
+//             along, unless ghosts are off.
 //   continue  when ContinueDrive has a snapshot pending for this scene, the
 //             start show is cut, the level's clock, lives, checkpoint and
 //             camera view are put back, the coins picked up before are taken
@@ -24,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+#include "gameplay/DriveGhost.hpp"
 #include "gameplay/DriveRecord.hpp"
 #include "gameplay/DriveSnapshot.hpp"
 #include "platform/engine/Component.hpp"
@@ -44,6 +49,9 @@ public:
     // This drive was continued from a snapshot (and the car is going again).
     bool continued() const { return continued_; }
     bool resuming() const { return resume_.has_value(); }
+    // Seconds of the drive recorded so far (of the whole drive when continued).
+    float driveSeconds() const { return driveSeconds_; }
+    DriveGhost* ghost() const { return ghost_.Get(); }
     // The drive as a snapshot now.
     DriveSnapshot Snapshot() const;
     // The level's coin objects and checkpoints, in template order.
@@ -63,6 +71,7 @@ private:
     void FinishResume();
     DriveRecord::State CurrentState() const;
     int CheckpointIndex() const;
+    void KeepGhostOnceStarsAreKnown();
 
     DriveRecord record_;
     std::vector<sr::Handle<sr::GameObject>> coins_;
@@ -78,4 +87,7 @@ private:
     std::optional<DriveSnapshot> resume_; // the snapshot being continued
     bool resumeBegun_ = false;
     bool controlsHidden_ = false;
+    sr::Handle<DriveGhost> ghost_;
+    bool ghostKept_ = false;
+    int mode_ = 0, level_ = 0;
 };

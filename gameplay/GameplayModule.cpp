@@ -4,6 +4,7 @@
 #include "gameplay/AutoplayLaunch.hpp"
 #include "gameplay/CarsPanel.hpp"
 #include "gameplay/ContinueDrive.hpp"
+#include "gameplay/DriveGhost.hpp"
 #include "gameplay/DriveRecorder.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/Level.hpp"
@@ -25,6 +26,7 @@ void RegisterGameplayModule() {
     sr::RegisterClass<LevelTurnHint>();
     sr::RegisterClass<AutoplayLaunch>();
     sr::RegisterClass<DriveRecorder>();
+    sr::RegisterClass<DriveGhost>();
     sr::RegisterClass<ContinueDriveListner>();
     // A run that plays by itself and starts in the start-up scene needs the
     // director before that scene's first frame; one opened straight in the
