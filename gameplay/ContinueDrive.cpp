@@ -46,13 +46,14 @@ void ContinueDriveListner::Continue(const DriveSnapshot& s) {
     default: p.lastSelectedLevel_Mode3 = s.level; break;
     }
     Constantss::ModeNo = s.mode;
-    p.lastSelectedVehicle = s.vehicle;
-    // A vehicle lent for the drive was given back at start-up: lent again.
+    // A vehicle lent for the drive was given back at start-up: lent again, with
+    // the one selected now (the one before the trial) to go back to.
     for (const auto& [source, lent] : s.trials) {
         if (source >= 0 && size_t(source) < VehicleTrial::kSources.size()) {
             VehicleTrial::Start(p, VehicleTrial::kSources[size_t(source)], lent);
         }
     }
+    p.lastSelectedVehicle = s.vehicle;
     Constants::isCarPanelActive = false;
     DriveRecorder::pending = s;
     gm->CR_LoadScene1(p.Get_LastSelectedGameModeSceneIndex(), true, 0.f);

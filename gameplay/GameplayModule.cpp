@@ -6,6 +6,7 @@
 #include "gameplay/ContinueDrive.hpp"
 #include "gameplay/DriveGhost.hpp"
 #include "gameplay/DriveRecorder.hpp"
+#include "gameplay/DriveReplay.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/Level.hpp"
 #include "gameplay/LevelHandler.hpp"
@@ -27,6 +28,8 @@ void RegisterGameplayModule() {
     sr::RegisterClass<AutoplayLaunch>();
     sr::RegisterClass<DriveRecorder>();
     sr::RegisterClass<DriveGhost>();
+    sr::RegisterClass<DriveReplay>();
+    sr::RegisterClass<WatchReplayButton>();
     sr::RegisterClass<ContinueDriveListner>();
     // A run that plays by itself and starts in the start-up scene needs the
     // director before that scene's first frame; one opened straight in the
