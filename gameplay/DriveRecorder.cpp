@@ -36,6 +36,13 @@ void DriveRecorder::Awake() {
     if (pending) {
         resume_ = std::move(pending);
         pending.reset();
+        // The level loaded must be the snapshot's (a command line may have
+        // chosen another one since).
+        const Prefs_Data* p = Toolbox::DB() ? &Toolbox::DB()->Prefs() : nullptr;
+        if (!p || p->lastSelectedGameMode != resume_->mode || p->Get_LastSelectedLevelOfCurrentGameMode() != resume_->level) {
+            sr::Log::Warning("Continue drive: another level was loaded; the drive starts afresh");
+            resume_.reset();
+        }
     }
 }
 

@@ -36,6 +36,7 @@ TEST(DriveContinue, AKilledDriveGoesOnFromItsSnapshotAndThePickedCoinsStayPaid) 
     o.clock = kClock;
     o.launch = {{"autoplay", "1"}, {"mode", "0"}, {"level", "1"}, {"ads-speed", "1000"}};
     sr::test::TestGame g(o);
+    g.engine().GetSubsystem<AutoplayDirector>(); // made at boot once a process; this may be its second game
     Toolbox::DB()->Prefs().firstRun = false; // the privacy answer given: the record loads at the next start
 
     ASSERT_TRUE(g.RunUntil(
@@ -53,7 +54,6 @@ TEST(DriveContinue, AKilledDriveGoesOnFromItsSnapshotAndThePickedCoinsStayPaid) 
     ASSERT_FALSE(before.coinsGone.empty());
 
     g.Kill();
-    // A new process makes the director at boot; this one boots its second game.
     g.engine().GetSubsystem<AutoplayDirector>();
     EXPECT_EQ(Toolbox::DB()->Prefs().goldCoins, coinsAtPause) << "the pause save holds the coins picked up";
     ASSERT_TRUE(g.RunUntil([] { return Recorder() && Recorder()->continued(); }, 60.0))
@@ -72,7 +72,6 @@ TEST(DriveContinue, AKilledDriveGoesOnFromItsSnapshotAndThePickedCoinsStayPaid) 
     EXPECT_LT(glm::distance(gc.SpawnedBody()->velocity(), before.velocity), 1.f) << "it goes on at its old speed";
 
     auto* director = g.engine().FindSubsystem<AutoplayDirector>();
-    ASSERT_NE(director, nullptr);
     ASSERT_TRUE(g.RunUntil([&] { return director->done(); }, 300.0));
     ASSERT_EQ(director->results().size(), 1u);
     EXPECT_TRUE(director->results().front().finished);

@@ -36,8 +36,7 @@ TEST(DriveGhost, TheGhostOfAnAutopilotDriveFollowsItsPath) {
     sr::test::TestGameOptions o;
     o.launch = {{"autoplay", "1"}, {"mode", "0"}, {"level", "1"}, {"ads-speed", "1000"}, {"consent-geo", "other"}};
     sr::test::TestGame g(o);
-    auto* director = g.engine().FindSubsystem<AutoplayDirector>();
-    ASSERT_NE(director, nullptr);
+    auto* director = &g.engine().GetSubsystem<AutoplayDirector>(); // made at boot once a process
     std::map<long, sr::Vec3> path; // where the car was at each moment of its drive
     ASSERT_TRUE(g.RunUntil(
         [&] {
@@ -52,7 +51,7 @@ TEST(DriveGhost, TheGhostOfAnAutopilotDriveFollowsItsPath) {
     ASSERT_GT(path.size(), 1000u);
 
     g.Restart();
-    director = &g.engine().GetSubsystem<AutoplayDirector>(); // a new process makes it at boot
+    director = &g.engine().GetSubsystem<AutoplayDirector>();
     float worst = 0.f;
     int compared = 0;
     bool sawGhost = false;
