@@ -4,6 +4,7 @@
 #include "core/VehicleTrial.hpp"
 #include "core/GameManager.hpp"
 #include "core/Toolbox.hpp"
+#include "gameplay/ContinueDrive.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/PlayerPrefsX.hpp"
@@ -131,6 +132,8 @@ void DB::Awake() {
     // A run that ended while a vehicle was lent gives it back now, as the next
     // result screen would have.
     if (VehicleTrial::EndAll(*prefs) > 0) sr::Log::Info("a vehicle trial left from the last run has ended");
+    // The offer of a drive lost in the background, and the recorder of each drive.
+    if (sr::Engine* engine = sr::Engine::Current()) engine->GetSubsystem<ContinueDriveOffer>();
 }
 
 void DB::Update() {

@@ -8,6 +8,8 @@
 #include "core/GameManager.hpp"
 #include "core/Toolbox.hpp"
 #include "gameplay/AutoplayLaunch.hpp"
+#include "gameplay/ContinueDrive.hpp"
+#include "gameplay/DriveRecorder.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/HUDListner.hpp"
 #include "gameplay/LevelsManager.hpp"
@@ -169,9 +171,10 @@ void AutoplayDirector::EarlyUpdate() {
     }
     const int scene = sr::Engine::Get().ActiveScene().buildIndex;
     if (phase_ == Phase::Boot) {
+        if (ContinueDriveListner::AutoplayTaps()) return; // Continue loads the level itself
         frontDoor_ = scene != kGameplayScene && FrontDoorWanted();
         BeginRun();
-        if (scene != kGameplayScene) OpenGameplay(); // from the start-up scene
+        if (scene != kGameplayScene && !DriveRecorder::pending) OpenGameplay(); // from the start-up scene
         else phase_ = Phase::Panel; // opened here: with or without the panel
         return;
     }
@@ -350,7 +353,8 @@ void AutoplayDirector::EndDrive(bool built, bool finished) {
         std::snprintf(line, sizeof line, "%s in %.1f s, time left %d s, lives left %d, coins %d",
                       finished ? "finished" : "failed", double(r.seconds), int(r.timeLeft), r.livesLeft, r.coins);
     }
-    sr::Log::Info(what + line);
+    const bool continued = DriveRecorder::current && DriveRecorder::current->continued();
+    sr::Log::Info(what + line + (continued ? ", the drive was continued" : ""));
     phase_ = Phase::Ending;
     phaseStart_ = Now();
 }

@@ -7,6 +7,10 @@
 #include "gameplay/CarsPanel.hpp"
 #include "gameplay/Coins_pickup.hpp"
 #include "gameplay/FlipCar.hpp"
+#include "gameplay/ContinueDrive.hpp"
+#include "gameplay/DriveGhost.hpp"
+#include "gameplay/DriveRecorder.hpp"
+#include "gameplay/DriveReplay.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/HUDListner.hpp"
 #include "gameplay/Level.hpp"
@@ -37,6 +41,11 @@ void RegisterGameplayModule() {
     sr::RegisterClass<RotatingRamp>();
     sr::RegisterClass<SetCarBehaviour>();
     sr::RegisterClass<CarSettingsDebugger>();
+    sr::RegisterClass<DriveRecorder>();
+    sr::RegisterClass<DriveGhost>();
+    sr::RegisterClass<DriveReplay>();
+    sr::RegisterClass<WatchReplayButton>();
+    sr::RegisterClass<ContinueDriveListner>();
     // A run that plays by itself and starts in the start-up scene needs the
     // director before that scene's first frame; one opened straight in the
     // gameplay scene gets it from that scene's AutoplayLaunch.

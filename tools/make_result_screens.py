@@ -251,11 +251,18 @@ def level_complete():
         rewards,
         buttons,
     ])
+    # The replay of the drive just finished: its own component on the button
+    # takes the press (DriveReplay), beside the top banner.
+    replay = button("WatchReplay", rt((1, 1), pivot=(1, 1), size=(420, 110), pos=(-20, -20)), "OnPress_WatchReplay",
+                    BLUE, "Watch replay", 40, "icon_restart")
+    replay["components"][2]["onClick"] = [{"op": "OnPress_WatchReplay"}]
+    replay["components"].append({"type": "WatchReplayButton"})
     write("LevelComplete", screen("LevelComplete", 40, [lc], [
         shade(),
         node("Backdrop", [image("#0a2a4a60")], active=False),
         balance(),
         panel,
+        replay,
     ]))
 
 
