@@ -103,7 +103,7 @@ Rgb Neon(float u, float v, int, int) {
 Rgb WithChevron(Rgb c, float u, float v, SurfaceStyle style) {
     const float d = std::abs(u - 0.5f);
     if (d > 0.3f) return c;
-    if (Fract(v * 2.f - d * 1.6f) > 0.22f) return c;
+    if (Fract(v * 2.f + d * 1.6f) > 0.22f) return c;
     switch (style) {
         case SurfaceStyle::Classic: return {0.98f, 0.98f, 0.96f};
         case SurfaceStyle::Steel: return {0.98f, 0.6f, 0.05f};
@@ -139,7 +139,7 @@ std::shared_ptr<Texture> ArrowTexture() {
     if (!t) {
         t = Painted([](float u, float v, int, int) {
             const float d = std::abs(u - 0.5f);
-            const float f = Fract(v - d * 0.9f);
+            const float f = Fract(v + d * 0.9f);
             if (d < 0.4f && f < 0.28f) return Rgb{1.f, 0.95f, 0.3f};
             if (d < 0.4f && f < 0.36f) return Rgb{1.f, 0.55f, 0.05f};
             return Rgb{0.05f, 0.35f, 0.9f};

@@ -488,7 +488,7 @@ float BuildZoneShape(Maker& m, GameObject* zone, const CourseZone& z) {
     }
     if (z.tag == "Flip" || z.tag == "FlipVertical") {
         // A hoop the car flies through, filling the zone.
-        auto ring = m.Shape("ring", [] { return RingMesh(0.06f, -2.f); });
+        auto ring = m.Shape("ring", [] { return RingMesh(0.09f, -2.f); });
         const float r = std::max(std::min(z.size.x, z.size.y) * 0.5f, 2.f);
         GameObject* o = m.Object("FlipRing", zone->transform(), z.center);
         o->transform().localScale = Vec3(r);
