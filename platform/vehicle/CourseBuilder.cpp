@@ -544,12 +544,19 @@ void BuildGate(Maker& m, GameObject* gate, float width, float height, const Colo
     m.Visual(gate, Maker::Boxes({{Vec3(-x, height * 0.5f, 0.f), post}, {Vec3(x, height * 0.5f, 0.f), post}}),
              m.MaterialFor(color, color * 0.6f));
     if (!banner) {
-        // A checkpoint: a bar across the top and a flag flying outward from each post.
-        auto flags = Maker::Boxes({{Vec3(-x - 0.85f, height - 0.5f, 0.f), Vec3(1.3f, 0.9f, 0.06f)},
-                                   {Vec3(x + 0.85f, height - 0.5f, 0.f), Vec3(1.3f, 0.9f, 0.06f)},
-                                   {Vec3(0.f, height + 0.1f, 0.f), Vec3(2.f * x + 0.4f, 0.25f, 0.25f)}});
-        const Color flag(1.f, 0.55f, 0.1f, 1.f);
-        m.Visual(m.Object("Flags", gate->transform(), Vec3(0.f)), flags, m.MaterialFor(flag, flag * 0.4f));
+        // A checkpoint: a bar across the top and a flag flying outward from each
+        // post. One flag and one bar shape for every gate, so all of them draw
+        // together.
+        const Color flagColor(1.f, 0.55f, 0.1f, 1.f);
+        const auto mat = m.MaterialFor(flagColor, flagColor * 0.4f);
+        const auto flag = m.Shape("flag", [] { return Mesh::Box(Vec3(1.3f, 0.9f, 0.06f)); });
+        const auto bar = m.Shape("bar", [] { return Mesh::Box(Vec3(1.f, 0.25f, 0.25f)); });
+        for (float side : {-1.f, 1.f}) {
+            m.Visual(m.Object("Flag", gate->transform(), Vec3(side * (x + 0.85f), height - 0.5f, 0.f)), flag, mat);
+        }
+        GameObject* top = m.Object("Bar", gate->transform(), Vec3(0.f, height + 0.1f, 0.f));
+        top->transform().localScale = Vec3(2.f * x + 0.4f, 1.f, 1.f);
+        m.Visual(top, bar, mat);
         return;
     }
     // The finish: an arch over the banner, post to post.
