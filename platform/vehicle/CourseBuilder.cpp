@@ -495,6 +495,24 @@ float BuildZoneShape(Maker& m, GameObject* zone, const CourseZone& z) {
         m.Visual(o, ring, m.Glow(Color(1.f, 0.2f, 0.8f, 1.f)));
         return std::max(0.f, z.center.y + r - top);
     }
+    if (z.tag == "TurnLeftPointer") {
+        // A board with an arrow pointing left, above the road.
+        auto arrow = m.Shape("leftArrow", [] {
+            auto mesh = std::make_shared<Mesh>();
+            mesh->Append(*Mesh::Box(Vec3(3.f, 0.5f, 0.2f)), glm::translate(Mat4(1.f), Vec3(-0.3f, 0.f, 0.f)));
+            for (float deg : {45.f, -45.f}) {
+                const float a = glm::radians(deg);
+                const Mat4 place = glm::rotate(glm::translate(Mat4(1.f), Vec3(-1.1f, std::sin(a) * 0.9f, 0.f)),
+                                               a, Vec3(0.f, 0.f, 1.f));
+                mesh->Append(*Mesh::Box(Vec3(1.8f, 0.5f, 0.2f)), place);
+            }
+            mesh->RecalculateBounds();
+            return mesh;
+        });
+        GameObject* o = m.Object("LeftArrow", zone->transform(), Vec3(z.center.x, top + 2.5f, z.center.z));
+        m.Visual(o, arrow, m.Glow(kSignColor));
+        return 4.f;
+    }
     if (z.tag == "CinematicCameraSwitch") {
         auto rim = m.Shape("rim", [] { return RingMesh(0.1f, -2.f); });
         auto face = m.Shape("clock", ClockMesh);
