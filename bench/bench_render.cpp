@@ -5,6 +5,9 @@
 // `vs_headless` (window time per frame over headless time per frame) is what
 // drawing costs on top of the game's own frame. `draw_calls` is per frame.
 // The window part is skipped, with a message, when no display can be had.
+// BM_BusiestCourse builds every course of the three modes with its car and
+// looks down it from behind the spawn point, as the drive starts (the whole
+// course ahead in view): `draw_calls` and `triangles` are the largest frame's.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -15,6 +18,12 @@
 #include <string>
 
 #include "app/Game.hpp"
+#include "app/Modules.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/engine/Prefabs.hpp"
+#include "platform/engine/Resources.hpp"
+#include "platform/vehicle/CourseBuilder.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Backend.hpp"
 #include "platform/engine/GameObject.hpp"
@@ -122,10 +131,65 @@ void BM_DemoFrame_Window(benchmark::State& state) {
     if (gHeadlessSecondsPerFrame > 0.0) state.counters["vs_headless"] = perFrame / gHeadlessSecondsPerFrame;
 }
 
+// One frame of a course from behind its spawn point, in a bare engine.
+sr::RenderStats CourseFrame(const std::string& course) {
+    sr::Engine engine;
+    sr::RegisterGameModules();
+    sr::GameObject* root = sr::GameObject::Create("Course");
+    auto* builder = root->AddComponent<sr::CourseBuilder>();
+    builder->course = course;
+    if (!builder->Build()) return {};
+    sr::GameObject* spawn = root->FindChild("CarSpawnLevel");
+    const sr::Vec3 at = spawn->transform().position();
+    const sr::Quat rot = spawn->transform().rotation();
+    sr::Instantiate(sr::Resources::Load<sr::Prefab>("Prefabs/Vehicles/Vehicle_0"), at, rot);
+    sr::GameObject* cam = sr::GameObject::Create("Main Camera");
+    auto* camera = cam->AddComponent<sr::Camera>();
+    camera->farClipPlane = 2500.f;
+    cam->transform().SetPosition(at + rot * sr::Vec3(0.f, 4.f, -9.f));
+    cam->transform().SetRotation(rot * sr::QuatFromEuler(sr::Vec3(10.f, 0.f, 0.f)));
+    sr::GameObject* sun = sr::GameObject::Create("Sun");
+    sun->transform().SetRotation(sr::QuatFromEuler(sr::Vec3(50.f, 30.f, 0.f)));
+    sun->AddComponent<sr::Light>();
+    auto* env = sr::GameObject::Create("Environment")->AddComponent<sr::RenderSettings>();
+    env->skybox = sr::Resources::Load<sr::Material>("Materials/Sky_0");
+    if (sr::Renderer* r = sr::Renderer::Get()) r->SetSkipsUnusedPlans(false);
+    engine.Frame(1.f / 60.f);
+    engine.Render();
+    engine.Frame(1.f / 60.f);
+    engine.Render();
+    sr::Renderer* r = sr::Renderer::Get();
+    return r ? r->stats() : sr::RenderStats{};
+}
+
+void BM_BusiestCourse(benchmark::State& state) {
+    sr::Log::SetEcho(false);
+    sr::RenderStats busiest;
+    std::string which;
+    for (auto _ : state) {
+        for (int mode = 1; mode <= 3; ++mode) {
+            for (int n = 0; n < 10; ++n) {
+                char path[64];
+                std::snprintf(path, sizeof path, "Levels/Mode%d/Course_%02d", mode, n);
+                const sr::RenderStats s = CourseFrame(path);
+                if (s.drawCalls > busiest.drawCalls || (s.drawCalls == busiest.drawCalls && s.triangles > busiest.triangles)) {
+                    busiest = s;
+                    which = path;
+                }
+            }
+        }
+    }
+    state.counters["draw_calls"] = busiest.drawCalls;
+    state.counters["triangles"] = double(busiest.triangles);
+    state.SetLabel(which);
+}
+
 } // namespace
 
 // Headless first: the window's ratio needs its time.
 BENCHMARK(BM_DemoFrame_Headless)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DemoFrame_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_BusiestCourse)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

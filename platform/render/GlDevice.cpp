@@ -34,19 +34,26 @@ uniform vec4 uUvTransform; // scale xy, offset zw
 uniform float uUnlit;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vWorld;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
     // Shadow matrices flatten the mesh and have no inverse; unlit draws skip it.
     vNormal = uUnlit > 0.5 ? vec3(0.0, 1.0, 0.0) : transpose(inverse(mat3(model))) * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+    gl_Position = uViewProj * world;
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vWorld;
 uniform sampler2D uTexture;
+uniform vec3 uCamera;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange; // start, end (metres from the camera); end <= start: no fog
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uLightDir;   // the way the light travels
@@ -58,11 +65,23 @@ void main() {
     // 3D uvs start at the picture's bottom row; its rows are stored top first.
     vec4 base = uColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     vec3 rgb = base.rgb;
+    vec3 toEye = uCamera - vWorld;
+    float dist = length(toEye);
     if (uUnlit < 0.5) {
-        float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
-        rgb = base.rgb * (uAmbient + uLightColor * diffuse);
+        vec3 n = normalize(vNormal);
+        vec3 l = -uLightDir;
+        float diffuse = max(dot(n, l), 0.0);
+        // Blinn-Phong highlight, a sheen rather than a mirror.
+        vec3 h = normalize(l + toEye / max(dist, 0.001));
+        float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 40.0) * 0.35 : 0.0;
+        rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
     }
-    fragColor = vec4(rgb + uEmission, base.a);
+    rgb += uEmission;
+    if (uFogRange.y > uFogRange.x) {
+        float f = clamp((dist - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        rgb = mix(rgb, uFogColor, f * f * (3.0 - 2.0 * f));
+    }
+    fragColor = vec4(rgb, base.a);
 }
 )";
 
@@ -205,6 +224,9 @@ bool GlDevice::Init() {
     mesh_.ambient = glGetUniformLocation(mp, "uAmbient");
     mesh_.unlit = glGetUniformLocation(mp, "uUnlit");
     mesh_.texture = glGetUniformLocation(mp, "uTexture");
+    mesh_.camera = glGetUniformLocation(mp, "uCamera");
+    mesh_.fogColor = glGetUniformLocation(mp, "uFogColor");
+    mesh_.fogRange = glGetUniformLocation(mp, "uFogRange");
     skyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
     skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
     skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
@@ -407,6 +429,15 @@ void GlDevice::Draw(const FramePlan& plan) {
         const Vec3 ambient{plan.ambient};
         glUniform3fv(mesh_.ambient, 1, glm::value_ptr(ambient));
         glUniform1i(mesh_.texture, 0);
+        glUniform3fv(mesh_.camera, 1, glm::value_ptr(plan.cameraPosition));
+        // Far things fade into the sky's horizon.
+        if (plan.sky && plan.sky->fogEnd > plan.sky->fogStart) {
+            const Color& h = plan.sky->skyHorizon;
+            glUniform3f(mesh_.fogColor, h.r, h.g, h.b);
+            glUniform2f(mesh_.fogRange, plan.sky->fogStart, plan.sky->fogEnd);
+        } else {
+            glUniform2f(mesh_.fogRange, 0.f, 0.f);
+        }
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);

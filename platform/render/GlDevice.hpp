@@ -62,7 +62,7 @@ private:
     struct MeshProgram {
         uint32_t program = 0;
         int32_t viewProj = -1, uvTransform = -1, color = -1, emission = -1, lightDir = -1, lightColor = -1,
-                ambient = -1, unlit = -1, texture = -1;
+                ambient = -1, unlit = -1, texture = -1, camera = -1, fogColor = -1, fogRange = -1;
     };
 
     void FreeDead();

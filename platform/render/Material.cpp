@@ -27,6 +27,8 @@ void Material::Reflect(Reflector& r) {
     r("skyTop", skyTop);
     r("skyHorizon", skyHorizon);
     r("skyGround", skyGround);
+    r("fogStart", fogStart);
+    r("fogEnd", fogEnd);
 }
 
 void Material::SetColor(const std::string& property, const Color& c) {

@@ -5,7 +5,7 @@
 // file is a JSON data record: {"type": "Material", "color": "#ff8800", ...};
 // its fields are the Reflect names below ("color", "emission", "texture" (a
 // picture's resource path), "textureOffset", "textureScale", "unlit",
-// "transparent", "isSky", "skyTop", "skyHorizon", "skyGround").
+// "transparent", "isSky", "skyTop", "skyHorizon", "skyGround", "fogStart", "fogEnd").
 //
 // A lit surface shows color * texture * (ambient + light) + emission; an unlit
 // one color * texture + emission. A sky material paints the background behind
@@ -37,6 +37,10 @@ public:
     Color skyTop{0.25f, 0.45f, 0.85f, 1.f};
     Color skyHorizon{0.75f, 0.85f, 0.95f, 1.f};
     Color skyGround{0.35f, 0.35f, 0.3f, 1.f};
+    // Distance fog in the horizon's colour over the lit world, from fogStart
+    // (clear) to fogEnd (all fog) metres from the camera; fogEnd <= fogStart: none.
+    float fogStart = 200.f;
+    float fogEnd = 1600.f;
 
     void Reflect(Reflector& r) override;
 

@@ -4,6 +4,7 @@
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/SurfaceTextures.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/render/Texture.hpp"
 
@@ -18,6 +19,7 @@ void RegisterRenderModule() {
     RegisterClass<Light>();
     RegisterClass<RenderSettings>();
     RegisterClass<TextMesh>();
+    RegisterClass<TextureScroll>();
     Resources::AddLoader(".png", [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
         return Texture::LoadFile(file);
     });

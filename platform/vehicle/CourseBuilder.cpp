@@ -11,12 +11,14 @@
 #include "platform/engine/ClassInfo.hpp"
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Log.hpp"
+#include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/Reflect.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/SurfaceTextures.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/vehicle/DrivingLine.hpp"
 #include "platform/vehicle/MovingPlatform.hpp"
@@ -62,7 +64,9 @@ Vec3 RightOf(float yawDeg) {
 
 class Maker {
 public:
-    explicit Maker(Transform& root) : root_(root) {}
+    Maker(Transform& root, SurfaceStyle style) : root_(root), style_(style) {}
+
+    SurfaceStyle style() const { return style_; }
 
     GameObject* Object(const std::string& name, Transform& parent, const Vec3& pos,
                        const Quat& rot = Quat(1.f, 0.f, 0.f, 0.f)) {
@@ -87,6 +91,45 @@ public:
         materials_[key] = m;
         return m;
     }
+    // The road's picture in the course's style, tinted a little by the piece's
+    // own colour; ramps show chevrons.
+    std::shared_ptr<Material> RoadMaterial(const Color& tint, bool ramp) {
+        const auto key = std::make_tuple(tint.r, tint.g, tint.b, ramp);
+        auto it = roads_.find(key);
+        if (it != roads_.end()) return it->second;
+        auto mat = Material::Make(glm::mix(Color(1.f), Color(tint.r, tint.g, tint.b, 1.f), 0.3f));
+        mat->texture = RoadTexture(style_, ramp);
+        roads_[key] = mat;
+        return mat;
+    }
+    // Rails in the style's colours: bright so the road's end reads.
+    std::shared_ptr<Material> RailMaterial() {
+        switch (style_) {
+            case SurfaceStyle::Steel: return MaterialFor(Color(0.98f, 0.78f, 0.08f, 1.f), Color(0.15f, 0.1f, 0.f, 1.f));
+            case SurfaceStyle::Neon: return MaterialFor(Color(0.2f, 0.9f, 1.f, 1.f), Color(0.1f, 0.6f, 0.7f, 1.f));
+            case SurfaceStyle::Classic: break;
+        }
+        return MaterialFor(kRailColor);
+    }
+    // A mesh made once per build and shared by every object that shows it.
+    template <class Make>
+    std::shared_ptr<Mesh> Shape(const std::string& name, Make make) {
+        auto& mesh = shapes_[name];
+        if (!mesh) mesh = make();
+        return mesh;
+    }
+    // The boost pads' scrolling arrows, one material per arrow count.
+    std::shared_ptr<Material> PadMaterial(float repeats) {
+        auto& mat = pads_[repeats];
+        if (!mat) {
+            mat = Material::Make(Color(1.f), true);
+            mat->texture = ArrowTexture();
+            mat->textureScale = Vec2(1.f, repeats);
+        }
+        return mat;
+    }
+    // A glowing colour for zone shapes.
+    std::shared_ptr<Material> Glow(const Color& c) { return MaterialFor(c, c * 0.5f); }
     void Visual(GameObject* o, std::shared_ptr<Mesh> mesh, const std::shared_ptr<Material>& mat) {
         auto* mr = o->AddComponent<MeshRenderer>();
         mr->mesh = std::move(mesh);
@@ -119,24 +162,33 @@ public:
 
 private:
     Transform& root_;
+    SurfaceStyle style_;
+    std::map<std::tuple<float, float, float, bool>, std::shared_ptr<Material>> roads_;
     std::map<std::string, GameObject*> folders_;
+    std::map<std::string, std::shared_ptr<Mesh>> shapes_;
+    std::map<float, std::shared_ptr<Material>> pads_;
     std::map<std::tuple<float, float, float, float, float, float>, std::shared_ptr<Material>> materials_;
 };
 
 // A slab along a path of cross sections: the road of a curve, or a rail beside
 // it. Each section: centre on the path, the path's right, and the slab spans
 // [offset - width/2, offset + width/2] across and [top - depth, top] in height.
+// Mapped as a road `width` wide: u across, v along (one picture per width).
 std::shared_ptr<Mesh> Slab(const std::vector<Vec3>& centres, const std::vector<Vec3>& rights, float offset,
                            float width, float top, float depth) {
     auto mesh = std::make_shared<Mesh>();
-    // Front faces wind clockwise, as the renderer's own shapes do.
-    auto face = [&](const Vec3& bl, const Vec3& br, const Vec3& tr, const Vec3& tl) {
+    std::vector<float> along(centres.size(), 0.f);
+    for (size_t i = 1; i < centres.size(); ++i) along[i] = along[i - 1] + glm::length(centres[i] - centres[i - 1]) / width;
+    // Front faces wind clockwise, as the renderer's own shapes do. Sides and
+    // ends show the road's edge colour.
+    auto face = [&](const Vec3& bl, const Vec3& br, const Vec3& tr, const Vec3& tl, float v0, float v1, bool road) {
         const Vec3 n = glm::normalize(glm::cross(tl - bl, tr - bl));
         const uint32_t a = uint32_t(mesh->vertices.size());
-        mesh->vertices.push_back({bl, n, {0.f, 0.f}});
-        mesh->vertices.push_back({br, n, {1.f, 0.f}});
-        mesh->vertices.push_back({tr, n, {1.f, 1.f}});
-        mesh->vertices.push_back({tl, n, {0.f, 1.f}});
+        const float u0 = road ? 0.f : kRoadEdgeU, u1 = road ? 1.f : kRoadEdgeU;
+        mesh->vertices.push_back({bl, n, {u0, v0}});
+        mesh->vertices.push_back({br, n, {u1, v0}});
+        mesh->vertices.push_back({tr, n, {u1, v1}});
+        mesh->vertices.push_back({tl, n, {u0, v1}});
         mesh->indices.insert(mesh->indices.end(), {a, a + 3, a + 2, a, a + 2, a + 1});
     };
     const Vec3 up(0.f, 1.f, 0.f);
@@ -145,15 +197,28 @@ std::shared_ptr<Mesh> Slab(const std::vector<Vec3>& centres, const std::vector<V
     };
     for (size_t i = 0; i + 1 < centres.size(); ++i) {
         const size_t j = i + 1;
-        face(corner(i, -1, true), corner(i, 1, true), corner(j, 1, true), corner(j, -1, true));       // top
-        face(corner(j, -1, false), corner(j, 1, false), corner(i, 1, false), corner(i, -1, false));   // bottom
-        face(corner(i, 1, false), corner(j, 1, false), corner(j, 1, true), corner(i, 1, true));       // right
-        face(corner(j, -1, false), corner(i, -1, false), corner(i, -1, true), corner(j, -1, true));   // left
+        const float vi = along[i], vj = along[j];
+        face(corner(i, -1, true), corner(i, 1, true), corner(j, 1, true), corner(j, -1, true), vi, vj, true);      // top
+        face(corner(j, -1, false), corner(j, 1, false), corner(i, 1, false), corner(i, -1, false), vj, vi, true);  // bottom
+        face(corner(i, 1, false), corner(j, 1, false), corner(j, 1, true), corner(i, 1, true), vi, vj, false);     // right
+        face(corner(j, -1, false), corner(i, -1, false), corner(i, -1, true), corner(j, -1, true), vj, vi, false); // left
     }
     const size_t last = centres.size() - 1;
-    face(corner(0, -1, false), corner(0, 1, false), corner(0, 1, true), corner(0, -1, true));
-    face(corner(last, 1, false), corner(last, -1, false), corner(last, -1, true), corner(last, 1, true));
+    face(corner(0, -1, false), corner(0, 1, false), corner(0, 1, true), corner(0, -1, true), 0.f, 0.1f, false);
+    face(corner(last, 1, false), corner(last, -1, false), corner(last, -1, true), corner(last, 1, true), 0.f, 0.1f, false);
     mesh->RecalculateBounds();
+    return mesh;
+}
+
+// A box mapped as a road: its top and bottom with u across and v along (one
+// picture per road width), its sides and ends in the edge's colour.
+std::shared_ptr<Mesh> RoadBox(const Vec3& size) {
+    auto mesh = Mesh::Box(size);
+    for (MeshVertex& v : mesh->vertices) {
+        const Vec3& q = v.position;
+        if (std::abs(v.normal.y) > 0.5f) v.uv = Vec2(q.x / size.x + 0.5f, q.z / size.x);
+        else v.uv = Vec2(kRoadEdgeU, (q.z + q.y) / size.x);
+    }
     return mesh;
 }
 
@@ -178,12 +243,12 @@ void BuildCurve(Maker& m, Transform& pieces, size_t index, const CoursePiece& p)
         centres.push_back(pos);
         rights.push_back(RightOf(yaw));
     }
-    m.Visual(obj, Slab(centres, rights, 0.f, p.width, 0.f, p.thickness), m.MaterialFor(p.color));
+    m.Visual(obj, Slab(centres, rights, 0.f, p.width, 0.f, p.thickness), m.RoadMaterial(p.color, false));
     if (p.rails) {
         const float off = p.width * 0.5f + kRailThickness * 0.5f;
         auto rails = Slab(centres, rights, -off, kRailThickness, p.railHeight, p.railHeight);
         rails->Append(*Slab(centres, rights, off, kRailThickness, p.railHeight, p.railHeight), Mat4(1.f));
-        m.Visual(m.Object("Rails", obj->transform(), Vec3(0.f)), rails, m.MaterialFor(kRailColor));
+        m.Visual(m.Object("Rails", obj->transform(), Vec3(0.f)), rails, m.RailMaterial());
     }
     // The solid under it: boxes along the chords, lengthened so their outer
     // corners meet.
@@ -287,7 +352,9 @@ GameObject* BuildStraight(Maker& m, Transform& pieces, size_t index, const Cours
     const Vec3 up = rot * kUp;
     const float length = p.length + p.extendStart + p.extendEnd;
     const Vec3 mid = p.start + fwd * (p.length * 0.5f + (p.extendEnd - p.extendStart) * 0.5f) - up * (p.thickness * 0.5f);
-    GameObject* obj = m.Block(PieceName(index, p), pieces, mid, rot, Vec3(p.width, p.thickness, length), p.color, false);
+    GameObject* obj = m.Object(PieceName(index, p), pieces, mid, rot);
+    const bool ramp = p.kind == PieceKind::RampUp || p.kind == PieceKind::RampDown || p.kind == PieceKind::Kicker;
+    m.Visual(obj, RoadBox(Vec3(p.width, p.thickness, length)), m.RoadMaterial(p.color, ramp));
     // Bullet's ray and convex tests lose precision on boxes hundreds of metres
     // long: the solid is cut into shorter boxes on the same object.
     const int cuts = std::max(1, int(std::ceil(length / kMaxColliderLength)));
@@ -307,7 +374,7 @@ GameObject* BuildStraight(Maker& m, Transform& pieces, size_t index, const Cours
         const float y = p.thickness * 0.5f + p.railHeight * 0.5f;
         const Vec3 size(kRailThickness, p.railHeight, length);
         m.Visual(m.Object("Rails", obj->transform(), Vec3(0.f)),
-                 Maker::Boxes({{Vec3(-off, y, 0.f), size}, {Vec3(off, y, 0.f), size}}), m.MaterialFor(kRailColor));
+                 Maker::Boxes({{Vec3(-off, y, 0.f), size}, {Vec3(off, y, 0.f), size}}), m.RailMaterial());
     }
     if (p.kind == PieceKind::MovingPlatform || p.kind == PieceKind::RotatingPlatform) {
         auto* rb = obj->AddComponent<Rigidbody>();
@@ -351,6 +418,114 @@ void BuildBarrier(Maker& m, GameObject* zone, const CourseZone& z) {
     barrier->SetActive(false);
 }
 
+// A ring of radius 1 standing across the road (in the XY plane), made of
+// straight segments, leaving out what would sit below `cut` (in radii).
+std::shared_ptr<Mesh> RingMesh(float thickness, float cut) {
+    constexpr int kSegments = 28;
+    auto mesh = std::make_shared<Mesh>();
+    const float seg = 2.f * 3.14159265f / float(kSegments);
+    for (int i = 0; i < kSegments; ++i) {
+        const float a = seg * (float(i) + 0.5f);
+        const Vec3 at(std::cos(a), std::sin(a), 0.f);
+        if (at.y < cut) continue;
+        const Mat4 place = glm::rotate(glm::translate(Mat4(1.f), at), a, Vec3(0.f, 0.f, 1.f));
+        mesh->Append(*Mesh::Box(Vec3(thickness, seg * 1.08f, thickness)), place);
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// A clock face of radius 1 in the XY plane: twelve ticks and two hands.
+std::shared_ptr<Mesh> ClockMesh() {
+    auto mesh = std::make_shared<Mesh>();
+    for (int i = 0; i < 12; ++i) {
+        const float a = 2.f * 3.14159265f * float(i) / 12.f;
+        const float len = i % 3 == 0 ? 0.3f : 0.16f;
+        const Vec3 at = Vec3(std::sin(a), std::cos(a), 0.f) * (0.82f - len * 0.5f);
+        mesh->Append(*Mesh::Box(Vec3(0.08f, len, 0.08f)), glm::rotate(glm::translate(Mat4(1.f), at), -a, Vec3(0.f, 0.f, 1.f)));
+    }
+    // Ten past ten, as clocks in shop windows.
+    for (const auto& [deg, len] : {std::pair{-60.f, 0.45f}, std::pair{60.f, 0.65f}}) {
+        const float a = glm::radians(deg);
+        const Vec3 at = Vec3(std::sin(a), std::cos(a), 0.f) * (len * 0.5f);
+        mesh->Append(*Mesh::Box(Vec3(0.1f, len, 0.1f)), glm::rotate(glm::translate(Mat4(1.f), at), -a, Vec3(0.f, 0.f, 1.f)));
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// A flat star of two crossed bars: the glint beside a coin.
+std::shared_ptr<Mesh> GlintMesh() {
+    auto mesh = std::make_shared<Mesh>();
+    for (float deg : {45.f, -45.f}) {
+        mesh->Append(*Mesh::Box(Vec3(0.06f, 0.5f, 0.03f)), glm::rotate(Mat4(1.f), glm::radians(deg), Vec3(0.f, 0.f, 1.f)));
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// What a zone that acts on the car looks like, so it reads by shape and
+// colour before any word: a pad of moving arrows (boost), a ring (flip), a
+// clock (slow motion). Returns how high over the zone's top the shape rises,
+// so a word sign can stand above it.
+float BuildZoneShape(Maker& m, GameObject* zone, const CourseZone& z) {
+    const float base = z.center.y - z.size.y * 0.5f;
+    const float top = z.center.y + z.size.y * 0.5f;
+    if (z.tag == "Boost" || z.tag == "FreeModeBoost") {
+        auto pad = m.Shape("pad", [] { return Mesh::Box(Vec3(1.f, 0.05f, 1.f)); });
+        const float width = std::max(z.size.x * 0.7f, 1.f);
+        GameObject* o = m.Object("BoostPad", zone->transform(), Vec3(z.center.x, base + 0.04f, z.center.z));
+        const float length = std::max(z.size.z, 6.f);
+        o->transform().localScale = Vec3(width, 1.f, length);
+        // An arrow every few metres; pads of one arrow count share a material.
+        const float repeats = std::max(1.f, std::round(length / 5.f));
+        auto mat = m.PadMaterial(repeats);
+        m.Visual(o, pad, mat);
+        auto* scroll = o->AddComponent<TextureScroll>();
+        scroll->material = mat;
+        scroll->speed = 1.5f;
+        return 0.f;
+    }
+    if (z.tag == "Flip" || z.tag == "FlipVertical") {
+        // A hoop the car flies through, filling the zone.
+        auto ring = m.Shape("ring", [] { return RingMesh(0.09f, -2.f); });
+        const float r = std::max(std::min(z.size.x, z.size.y) * 0.5f, 2.f);
+        GameObject* o = m.Object("FlipRing", zone->transform(), z.center);
+        o->transform().localScale = Vec3(r);
+        m.Visual(o, ring, m.Glow(Color(1.f, 0.2f, 0.8f, 1.f)));
+        return std::max(0.f, z.center.y + r - top);
+    }
+    if (z.tag == "TurnLeftPointer") {
+        // A board with an arrow pointing left, above the road.
+        auto arrow = m.Shape("leftArrow", [] {
+            auto mesh = std::make_shared<Mesh>();
+            mesh->Append(*Mesh::Box(Vec3(3.f, 0.5f, 0.2f)), glm::translate(Mat4(1.f), Vec3(-0.3f, 0.f, 0.f)));
+            for (float deg : {45.f, -45.f}) {
+                const float a = glm::radians(deg);
+                const Mat4 place = glm::rotate(glm::translate(Mat4(1.f), Vec3(-1.1f, std::sin(a) * 0.9f, 0.f)),
+                                               a, Vec3(0.f, 0.f, 1.f));
+                mesh->Append(*Mesh::Box(Vec3(1.8f, 0.5f, 0.2f)), place);
+            }
+            mesh->RecalculateBounds();
+            return mesh;
+        });
+        GameObject* o = m.Object("LeftArrow", zone->transform(), Vec3(z.center.x, top + 2.5f, z.center.z));
+        m.Visual(o, arrow, m.Glow(kSignColor));
+        return 4.f;
+    }
+    if (z.tag == "CinematicCameraSwitch") {
+        auto rim = m.Shape("rim", [] { return RingMesh(0.1f, -2.f); });
+        auto face = m.Shape("clock", ClockMesh);
+        constexpr float kRadius = 2.6f;
+        GameObject* o = m.Object("SlowClock", zone->transform(), Vec3(z.center.x, top + 1.f + kRadius, z.center.z));
+        o->transform().localScale = Vec3(kRadius);
+        m.Visual(o, rim, m.Glow(Color(0.3f, 0.75f, 1.f, 1.f)));
+        m.Visual(m.Object("Face", o->transform(), Vec3(0.f)), face, m.Glow(Color(1.f)));
+        return 1.f + 2.f * kRadius;
+    }
+    return 0.f;
+}
+
 // The playing card a "cardN" zone turns over: it lies face down beside the
 // road until its animator is switched on, then springs up and spins to show
 // N pips. Found by name, so it lives outside the zone (which goes when used).
@@ -386,7 +561,45 @@ void BuildGate(Maker& m, GameObject* gate, float width, float height, const Colo
     const Vec3 post(0.4f, height, 0.4f);
     m.Visual(gate, Maker::Boxes({{Vec3(-x, height * 0.5f, 0.f), post}, {Vec3(x, height * 0.5f, 0.f), post}}),
              m.MaterialFor(color, color * 0.6f));
-    if (!banner) return;
+    if (!banner) {
+        // A checkpoint: a bar across the top and a flag flying outward from each
+        // post. One flag and one bar shape for every gate, so all of them draw
+        // together.
+        const Color flagColor(1.f, 0.55f, 0.1f, 1.f);
+        const auto mat = m.MaterialFor(flagColor, flagColor * 0.4f);
+        const auto flag = m.Shape("flag", [] { return Mesh::Box(Vec3(1.3f, 0.9f, 0.06f)); });
+        const auto bar = m.Shape("bar", [] { return Mesh::Box(Vec3(1.f, 0.25f, 0.25f)); });
+        for (float side : {-1.f, 1.f}) {
+            m.Visual(m.Object("Flag", gate->transform(), Vec3(side * (x + 0.85f), height - 0.5f, 0.f)), flag, mat);
+        }
+        GameObject* top = m.Object("Bar", gate->transform(), Vec3(0.f, height + 0.1f, 0.f));
+        top->transform().localScale = Vec3(2.f * x + 0.4f, 1.f, 1.f);
+        m.Visual(top, bar, mat);
+        return;
+    }
+    // The finish: an arch over the banner, post to post.
+    {
+        constexpr int kSegments = 14;
+        constexpr float kRise = 3.f;
+        const float base = height + 1.5f;
+        auto arch = std::make_shared<Mesh>();
+        for (int i = 0; i < kSegments; ++i) {
+            const float a0 = 3.14159265f * float(i) / kSegments, a1 = 3.14159265f * float(i + 1) / kSegments;
+            const Vec3 p0(-std::cos(a0) * x, base + std::sin(a0) * kRise, 0.f);
+            const Vec3 p1(-std::cos(a1) * x, base + std::sin(a1) * kRise, 0.f);
+            const Vec3 d = p1 - p0;
+            const Mat4 place = glm::rotate(glm::translate(Mat4(1.f), (p0 + p1) * 0.5f), std::atan2(d.y, d.x),
+                                           Vec3(0.f, 0.f, 1.f));
+            arch->Append(*Mesh::Box(Vec3(glm::length(d) + 0.1f, 0.5f, 0.5f)), place);
+        }
+        // The posts carry on up to the arch's feet.
+        const Vec3 riser(0.4f, base - height, 0.4f);
+        arch->Append(*Mesh::Box(riser), glm::translate(Mat4(1.f), Vec3(-x, height + riser.y * 0.5f, 0.f)));
+        arch->Append(*Mesh::Box(riser), glm::translate(Mat4(1.f), Vec3(x, height + riser.y * 0.5f, 0.f)));
+        arch->RecalculateBounds();
+        const Color gold(1.f, 0.8f, 0.2f, 1.f);
+        m.Visual(m.Object("Arch", gate->transform(), Vec3(0.f)), arch, m.MaterialFor(gold, gold * 0.4f));
+    }
     // A chequered banner across the top: the dark squares and the light ones.
     const int squares = 10;
     const float w = (2.f * x + 0.4f) / float(squares);
@@ -447,7 +660,9 @@ void BuildFailZones(Maker& m, const CourseTemplate& t) {
 } // namespace
 
 void CourseBuilder::Build(const CourseTemplate& t, Transform& parent) {
-    Maker m(parent);
+    Maker m(parent, SurfaceStyleForCourse(t.file));
+    // Word signs over the zones are for players who want them (on unless switched off).
+    const bool zoneWords = PlayerPrefs::GetInt("Settings_ZoneWords", 1) != 0;
     Transform& pieces = m.Folder("Pieces");
     std::vector<GameObject*> pieceObjects(t.pieces.size(), nullptr);
     for (size_t i = 0; i < t.pieces.size(); ++i) {
@@ -485,13 +700,15 @@ void CourseBuilder::Build(const CourseTemplate& t, Transform& parent) {
         }
         // Zones that do something to the car say so in words above the road,
         // not by colour alone.
-        if (const char* sign = ZoneSign(z.tag)) {
+        const float shapeHeight = BuildZoneShape(m, o, z);
+        const char* sign = zoneWords ? ZoneSign(z.tag) : nullptr;
+        if (sign) {
             // Big, bold and ringed in black: read from the chase camera on a
             // phone's screen well before the car is there, against sky or road.
             constexpr float kSignSize = 3.4f;  // line height, metres
             constexpr float kSignClear = 2.4f; // from the zone's top to the letters' foot
             GameObject* label = m.Object("Sign", o->transform(),
-                                         z.center + Vec3(0.f, z.size.y * 0.5f + kSignClear + kSignSize * 0.5f, 0.f));
+                                         z.center + Vec3(0.f, z.size.y * 0.5f + shapeHeight + kSignClear + kSignSize * 0.5f, 0.f));
             auto* text = label->AddComponent<TextMesh>();
             text->text = sign;
             text->size = kSignSize;
@@ -526,6 +743,13 @@ void CourseBuilder::Build(const CourseTemplate& t, Transform& parent) {
                 coinMesh->Append(*Mesh::Cylinder(0.45f, 0.12f, 20), glm::mat4_cast(QuatFromEuler(Vec3(90.f, 0.f, 0.f))));
             }
             m.Visual(spin, coinMesh, m.MaterialFor(kCoinColor, kCoinColor * 0.35f));
+            // A glint that turns the other way, faster: the coin sparkles.
+            auto glint = m.Shape("glint", GlintMesh);
+            GameObject* sparkle = m.Object("Glint", coin->transform(), Vec3(0.32f, 0.38f, 0.f));
+            auto* twinkle = sparkle->AddComponent<MovingPlatform>();
+            twinkle->spin = -420.f;
+            twinkle->inFixedStep = false;
+            m.Visual(sparkle, glint, m.MaterialFor(Color(1.f, 1.f, 0.85f, 1.f), Color(1.f, 1.f, 0.7f, 1.f)));
         }
     }
 

@@ -31,6 +31,9 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/render/UiDrawList.hpp"
 #include "platform/render/WindowBackend.hpp"
+#include "platform/engine/Time.hpp"
+#include "platform/vehicle/CourseBuilder.hpp"
+#include "platform/vehicle/CourseTemplate.hpp"
 #include "tests/render/WindowRun.hpp"
 #include "tests/render/XvfbServer.hpp"
 
@@ -503,6 +506,116 @@ TEST_F(DeviceTest, AGameControllerDrivesTheSameActionsAsTheKeys) {
     EXPECT_FALSE(Input::GetKey(KeyCode::W));
     EXPECT_FALSE(Input::GetKey(KeyCode::S));
     EXPECT_EQ(Input::GetAxis("Vertical"), 0.f);
+}
+
+
+// A course seen from straight above its first piece: a straight road of 60 m
+// running from the origin along +Z, with whatever zones the test adds.
+class CourseLookTest : public DeviceTest {
+protected:
+    GameObject* Build(const std::string& file, const nlohmann::json& triggers = nlohmann::json::array()) {
+        const nlohmann::json course = {
+            {"name", "Look"},
+            {"start", {{"position", {0, 0, 0}}, {"yaw", 0}}},
+            {"pieces", {{{"id", "road"}, {"kind", "straight"}, {"length", 60}, {"width", 12}}}},
+            {"triggers", triggers},
+            {"finish", {{"piece", "road"}, {"along", 58}}},
+            {"spawns", {{"CarSpawnLevel", {{"piece", "road"}, {"along", 2}}}}},
+            {"failZones", {{"enabled", false}}}};
+        std::string error;
+        auto t = CourseTemplate::Parse(course, file, &error);
+        EXPECT_TRUE(t) << error;
+        GameObject* root = GameObject::Create("Course");
+        if (t) CourseBuilder::Build(*t, root->transform());
+        GameObject* cam = GameObject::Find("Camera");
+        cam->transform().SetPosition({0.f, 14.f, 30.f});
+        cam->transform().SetRotation(QuatFromEuler(Vec3(90.f, 0.f, 0.f)));
+        return root;
+    }
+    // The road's pixels in the square of `half` metres around a point on it.
+    std::vector<Rgb> RoadPixels(const Texture& shot, const Vec3& at, float half) {
+        const int savedW = Screen::width(), savedH = Screen::height();
+        Screen::SetSize(shot.width, shot.height);
+        Camera* camera = Camera::main();
+        const Vec3 a = camera->WorldToScreenPoint(at - Vec3(half, 0.f, half));
+        const Vec3 b = camera->WorldToScreenPoint(at + Vec3(half, 0.f, half));
+        Screen::SetSize(savedW, savedH);
+        std::vector<Rgb> out;
+        for (int y = int(std::min(a.y, b.y)); y < int(std::max(a.y, b.y)); ++y) {
+            for (int x = int(std::min(a.x, b.x)); x < int(std::max(a.x, b.x)); ++x) {
+                if (x >= 0 && y >= 0 && x < shot.width && y < shot.height) out.push_back(At(shot, x, y));
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(CourseLookTest, EachModeHasARoadSurfaceOfItsOwn) {
+    struct Look {
+        std::string mode;
+        Rgb mean;
+    };
+    std::vector<Look> looks;
+    for (const char* mode : {"Mode1", "Mode2", "Mode3"}) {
+        GameObject* course = Build(std::string("Levels/") + mode + "/Course_00");
+        Frame();
+        Frame();
+        auto shot = Shot();
+        ASSERT_NE(shot, nullptr);
+        // The whole width of the road, edge to edge, over a stretch of it.
+        const auto pixels = RoadPixels(*shot, Vec3(0.f, 0.f, 30.f), 6.f);
+        ASSERT_FALSE(pixels.empty()) << mode << ": the road is not in view";
+        Rgb mean;
+        std::set<uint32_t> shades;
+        for (const Rgb& c : pixels) {
+            mean.r += c.r / float(pixels.size());
+            mean.g += c.g / float(pixels.size());
+            mean.b += c.b / float(pixels.size());
+            shades.insert(uint32_t(c.r * 7.f) << 8 | uint32_t(c.g * 7.f) << 4 | uint32_t(c.b * 7.f));
+        }
+        // A surface with markings, not one flat colour.
+        EXPECT_GE(shades.size(), 4u) << mode << ": the road shows one flat colour " << Describe(mean);
+        looks.push_back({mode, mean});
+        Destroy(course);
+        Frame();
+    }
+    for (size_t i = 0; i < looks.size(); ++i) {
+        for (size_t j = i + 1; j < looks.size(); ++j) {
+            const Rgb& a = looks[i].mean;
+            const Rgb& b = looks[j].mean;
+            const float d = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            EXPECT_GT(d, 0.1f) << looks[i].mode << " " << Describe(a) << " and " << looks[j].mode << " "
+                               << Describe(b) << " look alike";
+        }
+    }
+}
+
+TEST_F(CourseLookTest, ABoostPadsArrowsMoveWhileTheRoadBesideItStaysStill) {
+    Build("Levels/Mode1/Course_00",
+          {{{"tag", "Boost"}, {"at", {{"piece", "road"}, {"along", 30}}}, {"size", {12, 3, 10}}}});
+    Frame();
+    auto before = Shot();
+    ASSERT_NE(before, nullptr);
+    // A fraction of a second of game time: less than one arrow's length.
+    const float start = Time::time();
+    while (Time::time() - start < 0.2f) {
+        SDL_Delay(10);
+        Frame();
+    }
+    auto after = Shot();
+    ASSERT_NE(after, nullptr);
+    auto changed = [&](const Vec3& at, float half) {
+        const auto a = RoadPixels(*before, at, half), b = RoadPixels(*after, at, half);
+        size_t moved = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            moved += std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) > 0.15f;
+        }
+        return a.empty() ? -1.f : float(moved) / float(a.size());
+    };
+    // The pad is about 8 m wide at the road's middle; its arrows run along it.
+    EXPECT_GT(changed(Vec3(0.f, 0.f, 30.f), 2.5f), 0.1f) << "the arrows stood still";
+    // The road past the pad does not move.
+    EXPECT_EQ(changed(Vec3(0.f, 0.f, 37.f), 0.8f), 0.f);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/engine/PlayerPrefs.hpp"
+#include "platform/render/SurfaceTextures.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/vehicle/DrivingLine.hpp"
 
@@ -180,6 +182,35 @@ TEST_F(TestCourse, ZoneSignsReadFromTheChaseCameraOnAPhoneScreen) {
         EXPECT_GT(sign->transform().position().y - text->size * 0.5f, zoneTop + 2.f);
     }
     EXPECT_GT(signs, 0) << "the boost and slow-motion zones carry signs";
+}
+
+// The zones show what they do by shape whether or not the player keeps the
+// word signs; the shapes are sights only, never in the car's way.
+TEST_F(TestCourse, ZonesShowTheirShapesAndTheWordsAreTheirsToSwitchOff) {
+    auto zone = [&](const char* tag) -> GameObject* {
+        for (GameObject* z : Children("Triggers")) {
+            if (z->tag == tag) return z;
+        }
+        return nullptr;
+    };
+    for (bool words : {true, false}) {
+        SCOPED_TRACE(words ? "words on" : "words off");
+        PlayerPrefs::SetInt("Settings_ZoneWords", words ? 1 : 0);
+        ASSERT_TRUE(builder_->Build());
+        GameObject* boost = zone("Boost");
+        GameObject* slow = zone("CinematicCameraSwitch");
+        ASSERT_TRUE(boost && slow);
+        GameObject* pad = boost->FindChild("BoostPad");
+        ASSERT_TRUE(pad);
+        EXPECT_TRUE(pad->GetComponent<TextureScroll>()) << "the pad's arrows move";
+        ASSERT_TRUE(slow->FindChild("SlowClock"));
+        for (GameObject* shape : {pad, slow->FindChild("SlowClock")}) {
+            EXPECT_TRUE(shape->GetComponentsInChildren<BoxCollider>().empty()) << shape->name;
+        }
+        EXPECT_EQ(boost->FindChild("Sign") != nullptr, words);
+        EXPECT_EQ(slow->FindChild("Sign") != nullptr, words);
+    }
+    PlayerPrefs::DeleteKey("Settings_ZoneWords");
 }
 
 TEST_F(TestCourse, PiecesAreSolidBoxesAndFailZonesSurroundThem) {
