@@ -87,7 +87,14 @@ void UiSystem::CollectShown(std::vector<Canvas*>& order) const {
         Canvas* c = h.Get();
         if (c && !c->IsDestroying() && c->isActiveAndEnabled() && c->isRootCanvas()) order.push_back(c);
     }
-    std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Stable, in place: std::stable_sort takes a buffer from the heap every
+    // call, and there are only a handful of canvases.
+    for (size_t i = 1; i < order.size(); ++i) {
+        Canvas* c = order[i];
+        size_t j = i;
+        for (; j > 0 && c->sortOrder < order[j - 1]->sortOrder; --j) order[j] = order[j - 1];
+        order[j] = c;
+    }
 }
 
 std::vector<Canvas*> UiSystem::ShownCanvases() const {
