@@ -234,7 +234,8 @@ void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot) {
         n.localPosition = t.localPosition;
         n.localRotation = t.localRotation;
         n.localScale = t.localScale;
-        if (before && before->parentMatrix == n.parentMatrix && before->localPosition == n.localPosition &&
+        n.madeFromParent = true;
+        if (before && before->madeFromParent && before->parentMatrix == n.parentMatrix && before->localPosition == n.localPosition &&
             before->localRotation == n.localRotation && before->localScale == n.localScale) {
             n.matrix = before->matrix;
         } else {

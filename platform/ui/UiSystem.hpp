@@ -122,6 +122,7 @@ private:
         Vec3 localPosition{0.f};
         Quat localRotation{1.f, 0.f, 0.f, 0.f};
         Vec3 localScale{1.f};
+        bool madeFromParent = false; // false for a canvas root: its matrix is the canvas's
         Mat4 matrix{1.f};
         UiRect rect;
         Vec4 clip{0.f, 0.f, 1e9f, 1e9f};
