@@ -204,10 +204,12 @@ void UiSystem::Layout() {
 
 void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot) {
     if (!o.activeInHierarchy() || o.IsDestroying()) return;
-    Node n;
+    // Written in place (a node is large); nothing below adds nodes until the
+    // children are visited.
+    const size_t index = nodes_.size();
+    Node& n = nodes_.emplace_back();
     n.object.Reset(&o);
     // Steady screens visit the same objects in the same order as last time.
-    const size_t index = nodes_.size();
     const Node* before = index < previous_.size() && previous_[index].object == n.object ? &previous_[index] : nullptr;
     if (before && before->slots.Current(o)) n.slots = before->slots;
     else n.slots.Fill(o);
@@ -297,7 +299,6 @@ void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot) {
     }
     ScrollRect* scroll = slots.scroll;
     if (scroll && !scroll->enabled()) scroll = nullptr;
-    nodes_.push_back(n);
 
     if (scroll) scrolls_.push_back(scroll);
     for (size_t i = 0; i < o.children().size(); ++i) Visit(*o.children()[i], child, false);
