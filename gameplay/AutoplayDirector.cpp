@@ -87,12 +87,12 @@ bool AutoplayDirector::FrontDoorWanted() const {
 
 double AutoplayDirector::Now() const { return sr::Time::timeAsDouble(); }
 
-bool AutoplayDirector::Press(const std::string& path) {
+bool AutoplayDirector::Press(std::string_view path) {
     sr::GameObject* o = sr::GameObject::Find(path);
     return o && sr::UiSystem::Tap(*o, kFinger);
 }
 
-bool AutoplayDirector::Touch(const std::string& path, bool down) {
+bool AutoplayDirector::Touch(std::string_view path, bool down) {
     if (!down) {
         // The finger lifts where it went down, whatever is there now.
         for (const sr::Pointer& p : sr::Input::pointers()) {

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gameplay/AutoplayChain.hpp"
@@ -61,10 +62,10 @@ public:
     // Taps the UI object at `path` as a finger would (down and up at the
     // centre of its screen rect; the hit test decides what it presses). False
     // when the object is not on screen.
-    static bool Press(const std::string& path);
+    static bool Press(std::string_view path);
     // Puts the autoplay's finger down on (or lifts it from) the UI object at
     // `path`.
-    static bool Touch(const std::string& path, bool down);
+    static bool Touch(std::string_view path, bool down);
 
 private:
     enum class Phase { Boot, Panel, Starting, Driving, Ending, Done };

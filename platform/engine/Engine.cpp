@@ -364,8 +364,9 @@ void Engine::ReapDestroyed() {
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 TeardownComponent(c);
                 DropStoppedRoutines();
-                auto& comps = c->owner_->components_;
-                std::erase_if(comps, [&](auto& p) { return p.get() == c; });
+                GameObject* owner = c->owner_;
+                std::erase_if(owner->components_, [&](auto& p) { return p.get() == c; });
+                ++owner->componentsVersion_;
             }
         }
     }

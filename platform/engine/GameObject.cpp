@@ -328,6 +328,7 @@ Component* GameObject::AddExisting(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (activeInHierarchy_ && !IsDestroying()) Engine::Get().RunEnable(c);
     return c;
 }

@@ -214,6 +214,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added to or removed from this object:
+    // lets per-frame passes keep the components they looked up.
+    uint32_t componentsVersion() const { return componentsVersion_; }
 
     // Makes `child` (a fresh tree, not yet in a scene) a child of this object;
     // its lifecycle steps run now when runLifecycle is set and this is active.
@@ -247,6 +250,7 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // true once placed under an active parent or in a scene
 };

@@ -81,13 +81,25 @@ void UiSystem::RemoveCanvas(Canvas* canvas) {
     std::erase_if(canvases_, [canvas](const Handle<Canvas>& h) { return !h || h.Is(canvas); });
 }
 
-std::vector<Canvas*> UiSystem::ShownCanvases() const {
-    std::vector<Canvas*> order;
+void UiSystem::CollectShown(std::vector<Canvas*>& order) const {
+    order.clear();
     for (const auto& h : canvases_) {
         Canvas* c = h.Get();
         if (c && !c->IsDestroying() && c->isActiveAndEnabled() && c->isRootCanvas()) order.push_back(c);
     }
-    std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Stable, in place: std::stable_sort takes a buffer from the heap every
+    // call, and there are only a handful of canvases.
+    for (size_t i = 1; i < order.size(); ++i) {
+        Canvas* c = order[i];
+        size_t j = i;
+        for (; j > 0 && c->sortOrder < order[j - 1]->sortOrder; --j) order[j] = order[j - 1];
+        order[j] = c;
+    }
+}
+
+std::vector<Canvas*> UiSystem::ShownCanvases() const {
+    std::vector<Canvas*> order;
+    CollectShown(order);
     return order;
 }
 
@@ -95,6 +107,47 @@ void UiSystem::OnSceneUnload() {
     pointers_.clear();
     hovered_.Reset();
     nodes_.clear();
+    previous_.clear();
+}
+
+// ------------------------------------------------------------------ slots
+
+void UiSystem::Slots::Fill(const GameObject& object) {
+    *this = Slots{};
+    version = object.componentsVersion();
+    for (const auto& owned : object.components()) {
+        Component* c = owned.get();
+        if (c->IsDestroying()) continue;
+        const ClassInfo& k = c->GetClass();
+        if (k.IsA(RectTransform::StaticClass()) && !rect) rect = static_cast<RectTransform*>(c);
+        if (k.IsA(CanvasGroup::StaticClass())) {
+            moreGroups = moreGroups || group;
+            if (!group) group = static_cast<CanvasGroup*>(c);
+        }
+        if (k.IsA(Graphic::StaticClass())) {
+            moreGraphics = moreGraphics || graphic;
+            if (!graphic) graphic = static_cast<Graphic*>(c);
+        }
+        if (k.IsA(Selectable::StaticClass())) {
+            moreSelectables = moreSelectables || selectable;
+            if (!selectable) selectable = static_cast<Selectable*>(c);
+        }
+        if (k.IsA(Slider::StaticClass()) && !slider) slider = static_cast<Slider*>(c);
+        if (k.IsA(InputField::StaticClass()) && !field) field = static_cast<InputField*>(c);
+        if (k.IsA(RectMask::StaticClass()) && !mask) mask = static_cast<RectMask*>(c);
+        if (k.IsA(ScrollRect::StaticClass()) && !scroll) scroll = static_cast<ScrollRect*>(c);
+    }
+}
+
+bool UiSystem::Slots::Current(const GameObject& object) const {
+    // A component being destroyed drops out of look-ups at once, before its
+    // removal changes the version at the end of the frame.
+    if (version != object.componentsVersion()) return false;
+    const Component* kept[] = {rect, group, graphic, selectable, slider, field, mask, scroll};
+    for (const Component* c : kept) {
+        if (c && c->IsDestroying()) return false;
+    }
+    return true;
 }
 
 // ------------------------------------------------------------------ frame
@@ -130,18 +183,14 @@ void UiSystem::LayoutNow() { Layout(); }
 // ------------------------------------------------------------------ layout
 
 void UiSystem::Layout() {
+    std::swap(previous_, nodes_);
     nodes_.clear();
     screenHeight_ = float(std::max(1, Screen::height()));
     const float screenWidth = float(std::max(1, Screen::width()));
     std::erase_if(canvases_, [](const Handle<Canvas>& h) { return !h; });
-    std::vector<Canvas*> order;
-    for (const auto& h : canvases_) {
-        Canvas* c = h.Get();
-        if (c && !c->IsDestroying() && c->isActiveAndEnabled() && c->isRootCanvas()) order.push_back(c);
-    }
-    std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    std::vector<ScrollRect*> scrolls;
-    for (Canvas* c : order) {
+    CollectShown(order_);
+    scrolls_.clear();
+    for (Canvas* c : order_) {
         const float s = c->scaleFactor();
         Context root;
         root.canvasScale = s;
@@ -149,16 +198,24 @@ void UiSystem::Layout() {
         root.rect.min = -root.rect.size * 0.5f;
         root.matrix = glm::scale(glm::translate(Mat4(1.f), Vec3(screenWidth * 0.5f, screenHeight_ * 0.5f, 0.f)),
                                  Vec3(s, s, 1.f));
-        Visit(c->gameObject(), root, true, scrolls);
+        Visit(c->gameObject(), root, true);
     }
 }
 
-void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot, std::vector<ScrollRect*>& scrolls) {
+void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot) {
     if (!o.activeInHierarchy() || o.IsDestroying()) return;
-    Node n;
+    // Written in place (a node is large); nothing below adds nodes until the
+    // children are visited.
+    const size_t index = nodes_.size();
+    Node& n = nodes_.emplace_back();
     n.object.Reset(&o);
+    // Steady screens visit the same objects in the same order as last time.
+    const Node* before = index < previous_.size() && previous_[index].object == n.object ? &previous_[index] : nullptr;
+    if (before && before->slots.Current(o)) n.slots = before->slots;
+    else n.slots.Fill(o);
+    const Slots& slots = n.slots;
     n.canvasScale = parent.canvasScale;
-    RectTransform* rt = o.GetComponent<RectTransform>();
+    RectTransform* rt = slots.rect;
     if (canvasRoot) {
         n.matrix = parent.matrix;
         n.rect = parent.rect;
@@ -166,14 +223,26 @@ void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot, std:
     } else {
         if (rt) {
             rt->Layout(parent.rect);
-            for (ScrollRect* s : scrolls) {
+            for (ScrollRect* s : scrolls_) {
                 if (s->content.Is(rt) && s->ClampContent(parent.matrix)) rt->Layout(parent.rect);
             }
             n.rect = rt->rect();
         } else {
             n.rect = parent.rect;
         }
-        n.matrix = parent.matrix * o.transform().LocalMatrix();
+        // The local values are read after the layout wrote localPosition.
+        const Transform& t = o.transform();
+        n.parentMatrix = parent.matrix;
+        n.localPosition = t.localPosition;
+        n.localRotation = t.localRotation;
+        n.localScale = t.localScale;
+        n.madeFromParent = true;
+        if (before && before->madeFromParent && before->parentMatrix == n.parentMatrix && before->localPosition == n.localPosition &&
+            before->localRotation == n.localRotation && before->localScale == n.localScale) {
+            n.matrix = before->matrix;
+        } else {
+            n.matrix = parent.matrix * t.LocalMatrix();
+        }
     }
     if (rt) rt->SetScreenMatrix(n.matrix, screenHeight_);
 
@@ -181,19 +250,32 @@ void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot, std:
     n.alpha = parent.alpha;
     n.interactable = parent.interactable;
     n.blocksRaycasts = parent.blocksRaycasts;
-    for (CanvasGroup* g : o.ComponentsOf<CanvasGroup>()) {
-        if (!g->enabled()) continue;
+    const auto applyGroup = [&n](const CanvasGroup* g) {
+        if (!g->enabled()) return;
         n.alpha *= std::clamp(g->alpha, 0.f, 1.f);
         n.interactable = n.interactable && g->interactable;
         n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts;
+    };
+    if (slots.moreGroups) {
+        for (CanvasGroup* g : o.ComponentsOf<CanvasGroup>()) applyGroup(g);
+    } else if (slots.group) {
+        applyGroup(slots.group);
     }
-    for (Graphic* g : o.ComponentsOf<Graphic>()) {
-        if (g->enabled() && g->raycastTarget) n.raycastable = true;
+    if (slots.moreGraphics) {
+        for (Graphic* g : o.ComponentsOf<Graphic>()) {
+            if (g->enabled() && g->raycastTarget) n.raycastable = true;
+        }
+    } else if (const Graphic* g = slots.graphic) {
+        n.raycastable = g->enabled() && g->raycastTarget;
     }
-    for (Selectable* s : o.ComponentsOf<Selectable>()) s->SetGroupsAllow(n.interactable);
+    if (slots.moreSelectables) {
+        for (Selectable* s : o.ComponentsOf<Selectable>()) s->SetGroupsAllow(n.interactable);
+    } else if (slots.selectable) {
+        slots.selectable->SetGroupsAllow(n.interactable);
+    }
     // Components that place their children go before the children's layout.
-    if (Slider* s = o.GetComponent<Slider>()) s->UpdateVisuals();
-    if (InputField* f = o.GetComponent<InputField>()) f->UpdateVisuals();
+    if (slots.slider) slots.slider->UpdateVisuals();
+    if (slots.field) slots.field->UpdateVisuals();
 
     Context child;
     child.matrix = n.matrix;
@@ -203,7 +285,7 @@ void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot, std:
     child.canvasScale = n.canvasScale;
     child.interactable = n.interactable;
     child.blocksRaycasts = n.blocksRaycasts;
-    if (RectMask* m = o.GetComponent<RectMask>(); m && m->enabled()) {
+    if (RectMask* m = slots.mask; m && m->enabled()) {
         Vec2 lo(1e30f);
         Vec2 hi(-1e30f);
         const UiRect& r = n.rect;
@@ -215,13 +297,12 @@ void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot, std:
         }
         child.clip = Intersect(child.clip, Vec4(lo, hi - lo));
     }
-    nodes_.push_back(n);
-
-    ScrollRect* scroll = o.GetComponent<ScrollRect>();
+    ScrollRect* scroll = slots.scroll;
     if (scroll && !scroll->enabled()) scroll = nullptr;
-    if (scroll) scrolls.push_back(scroll);
-    for (size_t i = 0; i < o.children().size(); ++i) Visit(*o.children()[i], child, false, scrolls);
-    if (scroll) scrolls.pop_back();
+
+    if (scroll) scrolls_.push_back(scroll);
+    for (size_t i = 0; i < o.children().size(); ++i) Visit(*o.children()[i], child, false);
+    if (scroll) scrolls_.pop_back();
 }
 
 // ------------------------------------------------------------------ drawing
@@ -242,8 +323,12 @@ void UiSystem::Draw() {
         ctx.canvasScale = n.canvasScale;
         ctx.screenHeight = screenHeight_;
         ctx.list = &list;
-        for (Graphic* g : o->ComponentsOf<Graphic>()) {
-            if (g->enabled()) g->Fill(ctx);
+        if (n.slots.moreGraphics || !n.slots.Current(*o)) {
+            for (Graphic* g : o->ComponentsOf<Graphic>()) {
+                if (g->enabled()) g->Fill(ctx);
+            }
+        } else if (Graphic* g = n.slots.graphic; g && g->enabled()) {
+            g->Fill(ctx);
         }
         if (caretText && &caretText->gameObject() == o) {
             const Vec2 at = caretText->caretPosition();

@@ -12,6 +12,11 @@
 //   PostLateUpdate lays out again (screens changed during the frame) and fills
 //                  the UI draw list, canvases in sort order, each in tree order.
 //
+// A layout keeps, per element, the components it uses and the matrix it made,
+// and checks them against the object's component list and the values they
+// were made from (fields are written directly all over the game): an
+// unchanged screen costs a walk with a few compares and allocates nothing.
+//
 // Hit tests run topmost first: the higher canvas sort order, then later
 // siblings over earlier ones, then children over parents. An element takes
 // part when it has an enabled Image or Text with raycastTarget and no canvas
@@ -38,10 +43,14 @@
 namespace sr {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
 class InputField;
 class PointerTarget;
+class RectMask;
 class ScrollRect;
 class Selectable;
+class Slider;
 
 class UiSystem : public Subsystem {
 public:
@@ -83,8 +92,37 @@ public:
     void RemoveCanvas(Canvas* canvas);
 
 private:
+    // The components of one element the layout and drawing use, looked up once
+    // and kept while the object's component list stays the same. Where an
+    // object has several of a kind, `more...` sends the pass to the full list.
+    struct Slots {
+        uint32_t version = 0; // the object's componentsVersion when filled
+        RectTransform* rect = nullptr;
+        CanvasGroup* group = nullptr;
+        Graphic* graphic = nullptr;
+        Selectable* selectable = nullptr;
+        Slider* slider = nullptr;
+        InputField* field = nullptr;
+        RectMask* mask = nullptr;
+        ScrollRect* scroll = nullptr;
+        bool moreGroups = false;
+        bool moreGraphics = false;
+        bool moreSelectables = false;
+
+        void Fill(const GameObject& object);
+        // Still what a fresh look-up would find.
+        bool Current(const GameObject& object) const;
+    };
     struct Node {
         Handle<GameObject> object;
+        Slots slots;
+        // What the matrix was made from: the same parent matrix and local
+        // values give the same matrix, so it is not made again.
+        Mat4 parentMatrix{1.f};
+        Vec3 localPosition{0.f};
+        Quat localRotation{1.f, 0.f, 0.f, 0.f};
+        Vec3 localScale{1.f};
+        bool madeFromParent = false; // false for a canvas root: its matrix is the canvas's
         Mat4 matrix{1.f};
         UiRect rect;
         Vec4 clip{0.f, 0.f, 1e9f, 1e9f};
@@ -112,7 +150,8 @@ private:
     };
 
     void Layout();
-    void Visit(GameObject& object, const Context& parent, bool canvasRoot, std::vector<ScrollRect*>& scrolls);
+    void CollectShown(std::vector<Canvas*>& order) const;
+    void Visit(GameObject& object, const Context& parent, bool canvasRoot);
     void Draw();
     int HitIndex(Vec2 window) const;
     Component* TargetUnder(Vec2 window);
@@ -126,6 +165,11 @@ private:
 
     std::vector<Handle<Canvas>> canvases_;
     std::vector<Node> nodes_;
+    // Last layout's nodes, matched by place in tree order to keep their slots
+    // and matrices; the lists below are kept so a steady frame allocates nothing.
+    std::vector<Node> previous_;
+    std::vector<Canvas*> order_;
+    std::vector<ScrollRect*> scrolls_;
     std::map<int, PointerState> pointers_;
     Handle<Selectable> hovered_;
     Handle<Component> focus_;

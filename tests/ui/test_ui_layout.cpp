@@ -167,6 +167,54 @@ TEST_F(UiTest, CanvasGroupsFadeAndLetPressesThrough) {
     EXPECT_EQ(drawList().vertices.size(), 4u);
 }
 
+// A steady screen keeps what it looked up and laid out; every change made
+// between frames, by any route, still reaches the next hit test.
+TEST_F(UiTest, HitTestsSeeComponentsAndValuesChangedOnASteadyScreen) {
+    GameObject* canvas = Build(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+      "children": [{"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [400, 200]}],
+        "children": [{"name": "Key", "components": [{"type": "RectTransform", "sizeDelta": [100, 50]},
+          {"type": "Image"}]}]}]})");
+    GameObject* panel = canvas->FindChild("Panel");
+    GameObject* key = canvas->FindChild("Panel/Key");
+    const Vec2 centre(960.f, 540.f);
+    const Vec2 panelOnly(960.f + 150.f, 540.f);
+    Frames(3);
+    EXPECT_EQ(UiElementAt(centre), key);
+    EXPECT_EQ(UiElementAt(panelOnly), nullptr); // no graphic of its own
+
+    // Components added and removed.
+    auto* face = panel->AddComponent<Image>();
+    EXPECT_EQ(UiElementAt(panelOnly), panel);
+    Destroy(face);
+    EXPECT_EQ(UiElementAt(panelOnly), nullptr); // gone from hits at once
+    Frames(1);
+    EXPECT_EQ(UiElementAt(panelOnly), nullptr);
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_EQ(UiElementAt(centre), nullptr);
+    Destroy(group);
+    Frames(1);
+    EXPECT_EQ(UiElementAt(centre), key);
+
+    // Fields written directly: the element's size, the parent's place and scale.
+    key->GetComponent<RectTransform>()->sizeDelta = Vec2(400.f, 50.f);
+    EXPECT_EQ(UiElementAt(panelOnly), key);
+    panel->GetComponent<RectTransform>()->anchoredPosition = Vec2(0.f, 300.f);
+    EXPECT_EQ(UiElementAt(centre), nullptr);
+    EXPECT_EQ(UiElementAt(Vec2(960.f, 240.f)), key);
+    panel->transform().localScale = Vec3(2.f, 2.f, 1.f);
+    Frames(1);
+    ExpectBounds(key->GetComponent<RectTransform>()->WindowBounds(), Vec4(560.f, 190.f, 800.f, 100.f), "doubled");
+    key->GetComponent<Image>()->raycastTarget = false;
+    EXPECT_EQ(UiElementAt(Vec2(960.f, 240.f)), nullptr);
+    key->GetComponent<Image>()->raycastTarget = true;
+    key->SetActive(false);
+    EXPECT_EQ(UiElementAt(Vec2(960.f, 240.f)), nullptr);
+    key->SetActive(true);
+    Screen::SetSize(1280, 720);
+    EXPECT_EQ(UiElementAt(Vec2(640.f, 160.f)), key);
+}
+
 TEST_F(UiTest, RectMaskClipsDrawingAndHits) {
     GameObject* canvas = Build(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
       "children": [{"name": "View", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]}, {"type": "RectMask"}],
