@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "app/Game.hpp"
+#include "gameplay/HUDListner.hpp"
+#include "platform/vehicle/CarController.hpp"
 #include "platform/engine/Backend.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Resources.hpp"
@@ -63,6 +65,12 @@ Row Play(int mode, int level, const std::string& dataDir, const std::string& dri
     o.echoLog = false;
     o.seconds = 600.0; // loop time: far past any level's limit
     sr::Log::ClearCapture();
+    // Each level starts with nothing held: the HUD's shared inputs outlive a
+    // game, and one shut down mid-drive (the player model braking) would
+    // start the next level with the brake on.
+    HUDListner::gasInput = HUDListner::brakeInput = HUDListner::handbrakeInput = HUDListner::steerInput = 0.f;
+    HUDListner::nosInput = 0.f;
+    sr::CarController::sharedInput = sr::CarInput{};
     sr::Game game(o);
     if (!game.Boot()) return row;
     const std::regex result(R"(Autoplay \| mode \d+ level \d+ \([^)]*\): (finished|failed) in ([0-9.]+) s, .*lives left (-?\d+)(?:, coins (\d+))?)");

@@ -36,7 +36,7 @@ const char* ZoneSign(const std::string& tag) {
     static const std::map<std::string, const char*> signs = {
         {"Boost", "BOOST"},          {"FreeModeBoost", "BOOST"},     {"Flip", "FLIP"},
         {"FlipVertical", "FLIP"},    {"CinematicCameraSwitch", "SLOW MOTION"},
-        {"FreezeRotationY", "LAUNCH"}, {"TurnLeftPointer", "TURN LEFT"},
+        {"FreezeRotationY", "LAUNCH"}, {"TurnLeftPointer", "TURN LEFT"}, {"Slow", "SLOW"},
     };
     auto it = signs.find(tag);
     return it == signs.end() ? nullptr : it->second;

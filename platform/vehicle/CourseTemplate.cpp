@@ -12,6 +12,7 @@ namespace sr {
 namespace {
 
 constexpr float kDriveSampleSpacing = 4.f; // metres between generated driving points
+constexpr float kSlowApproach = 150.f;     // metres of slow road before a take-off
 
 // The first problem found; Parse turns it into the one error line.
 struct BadCourse {
@@ -339,8 +340,41 @@ CourseAnchor ReadAnchor(const nlohmann::json& j, const std::string& where, const
     return a;
 }
 
+// Full gas is far faster than a jump is built for: the road before every
+// take-off is a slow section, where a player lifts off to the line's speed.
+// A "SLOW" sign over the road marks where each one begins.
+void MarkSlowBeforeJumps(CourseTemplate& t, const std::vector<std::pair<int, float>>& on) {
+    std::vector<float> ends(t.pieces.size(), 0.f);
+    float run = 0.f;
+    for (size_t i = 0; i < t.pieces.size(); ++i) ends[i] = run += t.pieces[i].PathLength();
+    for (size_t k = 0; k < t.drivingLine.size(); ++k) {
+        const size_t i = size_t(on[k].first);
+        for (size_t j = i; j + 1 < t.pieces.size(); ++j) {
+            // Metres from this point to the foot of piece j (negative on it).
+            const float toFoot = ends[j] - t.pieces[j].PathLength() - (ends[i] - t.pieces[i].PathLength()) - on[k].second;
+            if (toFoot > kSlowApproach) break;
+            if (t.pieces[j].HasSurface() && t.pieces[j + 1].kind == PieceKind::Gap) {
+                t.drivingLine[k].slow = true;
+                break;
+            }
+        }
+    }
+    for (size_t k = 0; k < t.drivingLine.size(); ++k) {
+        if (!t.drivingLine[k].slow || (k > 0 && t.drivingLine[k - 1].slow)) continue;
+        CourseZone z;
+        z.tag = z.name = "Slow";
+        z.at.piece = on[k].first;
+        z.at.along = on[k].second;
+        const float width = t.pieces[size_t(on[k].first)].width;
+        z.size = Vec3(width + 1.f, 3.f, 1.5f);
+        z.center = Vec3(0.f, z.size.y * 0.5f, 0.f);
+        t.triggers.push_back(z);
+    }
+}
+
 void GenerateDrivingLine(CourseTemplate& t) {
     t.drivingLine.clear();
+    std::vector<std::pair<int, float>> on; // each point's piece and metres along it
     for (size_t i = 0; i < t.pieces.size(); ++i) {
         const CoursePiece& p = t.pieces[i];
         const float len = p.PathLength();
@@ -357,8 +391,10 @@ void GenerateDrivingLine(CourseTemplate& t) {
             dp.boost = p.boost;
             dp.slow = p.slow;
             t.drivingLine.push_back(dp);
+            on.emplace_back(int(i), len * float(k) / float(n));
         }
     }
+    MarkSlowBeforeJumps(t, on);
 }
 
 } // namespace

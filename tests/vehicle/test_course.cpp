@@ -151,8 +151,8 @@ TEST_F(TestCourse, HasEveryPointAndZoneTheGameLooksFor) {
     }
     for (GameObject* c : Children("Coins")) ++coins[c->tag];
     // The untagged one is the deck of the rotating ramp, which tells the ramp the car is on it.
-    EXPECT_EQ(zones, (std::map<std::string, int>{
-                         {"Boost", 1}, {"CinematicCameraSwitch", 1}, {"RampIn", 2}, {"RampOut", 2}, {"Untagged", 1}}));
+    EXPECT_EQ(zones, (std::map<std::string, int>{{"Boost", 1}, {"CinematicCameraSwitch", 1}, {"RampIn", 2},
+                                                  {"RampOut", 2}, {"Slow", 1}, {"Untagged", 1}}));
     EXPECT_EQ(coins, (std::map<std::string, int>{{"Coin", 9}, {"GameCoins", 6}}));
     // A zone that rides a moving piece is that piece's child.
     GameObject* slider = course_->FindChild("Pieces/11_slider");
@@ -265,6 +265,50 @@ TEST_F(TestCourse, DrivingLineRunsFromTheSpawnPastTheFinish) {
         EXPECT_GE(p.speed, 40.f);
         EXPECT_LE(p.speed, 100.f);
     }
+}
+
+// Full gas overshoots a jump built for the line's speed: the road up to and
+// over each take-off is a slow section, and a sign says where it begins.
+TEST_F(VehicleFixture, TheRoadBeforeAJumpIsASignedSlowSection) {
+    const auto t = CourseTemplate::Parse(nlohmann::json::parse(R"({
+        "pieces": [{"id": "long", "kind": "straight", "length": 400},
+                   {"id": "kick", "kind": "kicker", "length": 6, "angle": 12},
+                   {"id": "gap", "kind": "gap", "length": 12},
+                   {"id": "land", "kind": "rampDown", "length": 40, "angle": 8},
+                   {"id": "away", "kind": "straight", "length": 200}],
+        "finish": {"piece": "away", "along": 150},
+        "spawns": {"CarSpawnLevel": {"piece": "long", "along": 5}}})"), "inline.json");
+    ASSERT_TRUE(t);
+    // The line runs along z: the kicker's foot is at z = 400, its lip at about 406.
+    float firstSlow = 1e9f;
+    for (const DrivingPoint& p : t->drivingLine) {
+        SCOPED_TRACE(p.position.z);
+        const float z = p.position.z;
+        if (z < 240.f || z > 407.f) {
+            EXPECT_FALSE(p.slow) << "far from the jump, or past its lip";
+        }
+        if (z > 260.f && z < 405.f) {
+            EXPECT_TRUE(p.slow) << "the run-up and the take-off";
+        }
+        if (p.slow) firstSlow = std::min(firstSlow, z);
+    }
+    std::vector<const CourseZone*> signs;
+    for (const CourseZone& z : t->triggers) {
+        if (z.tag == "Slow") signs.push_back(&z);
+    }
+    ASSERT_EQ(signs.size(), 1u) << "one sign where the slow section begins";
+    Vec3 at{0.f};
+    Quat q{1.f, 0.f, 0.f, 0.f};
+    t->Place(signs[0]->at, at, q, false);
+    EXPECT_NEAR(at.z, firstSlow, 0.5f);
+
+    GameObject* root = GameObject::Create("Course");
+    CourseBuilder::Build(*t, root->transform());
+    GameObject* zone = root->FindChild("Triggers/Slow");
+    ASSERT_TRUE(zone);
+    GameObject* sign = zone->FindChild("Sign");
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->GetComponent<TextMesh>()->text, "SLOW");
 }
 
 TEST_F(TestCourse, PlatformsMoveAndTurnOnTheirOwnClock) {
