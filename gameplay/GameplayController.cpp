@@ -8,6 +8,7 @@
 #include "core/SoundsManager.hpp"
 #include "core/Toolbox.hpp"
 #include "gameplay/CameraLookAtPlayer.hpp"
+#include "gameplay/CarAudio.hpp"
 #include "gameplay/CountdownHandler.hpp"
 #include "gameplay/EndCameraAnimation.hpp"
 #include "gameplay/HUDListner.hpp"
@@ -178,6 +179,7 @@ void GameplayController::SpawnVehicle() {
     }
     const sr::Transform& at = point->transform();
     spawnedVehicle = sr::Instantiate(selectedVehicle, at.position(), at.rotation(), &point->transform());
+    if (sr::GameObject* car = spawnedVehicle.Get(); car && !car->GetComponent<CarAudio>()) car->AddComponent<CarAudio>();
     if (cameraController) cameraController->SetTarget(SpawnedCar());
     // The cinematic camera films the same car (told, so it need not look for it).
     if (camCine) camCine->target = SpawnedCar();
