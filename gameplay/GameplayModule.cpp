@@ -3,6 +3,7 @@
 #include "gameplay/AutoplayDirector.hpp"
 #include "gameplay/AutoplayLaunch.hpp"
 #include "gameplay/PlayerModelDriver.hpp"
+#include "gameplay/CameraFeel.hpp"
 #include "gameplay/CarAudio.hpp"
 #include "gameplay/CarSettingsDebugger.hpp"
 #include "gameplay/CarsPanel.hpp"
@@ -39,6 +40,7 @@ void RegisterGameplayModule() {
     sr::RegisterClass<SetCarBehaviour>();
     sr::RegisterClass<CarSettingsDebugger>();
     sr::RegisterClass<CarAudio>();
+    sr::RegisterClass<CameraFeel>();
     // A run that plays by itself and starts in the start-up scene needs the
     // director before that scene's first frame; one opened straight in the
     // gameplay scene gets it from that scene's AutoplayLaunch.
