@@ -50,6 +50,11 @@ void SoundsManager::Reflect(sr::Reflector& r) {
     r("Menu_Enter", Menu_Enter);
     r("AreYouReady", AreYouReady);
     r("exhaustSound", exhaustSound);
+    r("engineLoop", engineLoop);
+    r("tyreSqueal", tyreSqueal);
+    r("landingThud", landingThud);
+    r("windLoop", windLoop);
+    r("nitrousHiss", nitrousHiss);
 }
 
 void SoundsManager::Start() {
@@ -63,6 +68,15 @@ void SoundsManager::Start() {
 
 void SoundsManager::PlaySound(const Clip& _clip) {
     if (_clip && soundSource) soundSource->PlayOneShot(_clip);
+}
+
+void SoundsManager::PlaySound(const Clip& _clip, float _scale) {
+    if (_clip && soundSource) soundSource->PlayOneShot(_clip, _scale);
+}
+
+float SoundsManager::EffectsLevel() const {
+    const sr::AudioSource* s = soundSource.Get();
+    return s && !s->mute ? s->volume() : 0.f;
 }
 
 void SoundsManager::PlaySoundAfterStop(const Clip& _clip) {

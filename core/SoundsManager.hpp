@@ -29,8 +29,17 @@ public:
     std::vector<Clip> AppSounds;
     Clip singleCoinsSound, coinEffect, dailyrewardVocalSoundEffect;
     Clip Back_From_Menu, Car_select, Menu_Enter, AreYouReady, exhaustSound;
+    // The driving car's sounds (CarAudio plays them): loops and the landing thud.
+    Clip engineLoop, tyreSqueal, landingThud, windLoop, nitrousHiss;
+
+    // How loud an effect plays now: the effects source's volume (the player's
+    // sound switch and volume), 0 while it is muted or missing. Sounds that
+    // play on sources of their own multiply their volume by it.
+    float EffectsLevel() const;
 
     void PlaySound(const Clip& _clip);
+    // A one-shot at a share (0..1) of the effects volume.
+    void PlaySound(const Clip& _clip, float _scale);
     void PlaySoundAfterStop(const Clip& _clip);
     void Stop_PlayingSound();
     void PlayMusic_Menu();

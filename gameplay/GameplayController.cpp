@@ -7,7 +7,9 @@
 #include "core/GameManager.hpp"
 #include "core/SoundsManager.hpp"
 #include "core/Toolbox.hpp"
+#include "gameplay/CameraFeel.hpp"
 #include "gameplay/CameraLookAtPlayer.hpp"
+#include "gameplay/CarAudio.hpp"
 #include "gameplay/CountdownHandler.hpp"
 #include "gameplay/EndCameraAnimation.hpp"
 #include "gameplay/HUDListner.hpp"
@@ -178,7 +180,12 @@ void GameplayController::SpawnVehicle() {
     }
     const sr::Transform& at = point->transform();
     spawnedVehicle = sr::Instantiate(selectedVehicle, at.position(), at.rotation(), &point->transform());
-    if (cameraController) cameraController->SetTarget(SpawnedCar());
+    if (sr::GameObject* car = spawnedVehicle.Get(); car && !car->GetComponent<CarAudio>()) car->AddComponent<CarAudio>();
+    if (cameraController) {
+        cameraController->SetTarget(SpawnedCar());
+        sr::GameObject& lens = cameraController->gameObject();
+        if (!lens.GetComponent<CameraFeel>()) lens.AddComponent<CameraFeel>();
+    }
     // The cinematic camera films the same car (told, so it need not look for it).
     if (camCine) camCine->target = SpawnedCar();
     Invoke("SetDebugValues", 2.f);

@@ -3,6 +3,8 @@
 #include "gameplay/AutoplayDirector.hpp"
 #include "gameplay/AutoplayLaunch.hpp"
 #include "gameplay/PlayerModelDriver.hpp"
+#include "gameplay/CameraFeel.hpp"
+#include "gameplay/CarAudio.hpp"
 #include "gameplay/CarSettingsDebugger.hpp"
 #include "gameplay/CarsPanel.hpp"
 #include "gameplay/Coins_pickup.hpp"
@@ -46,6 +48,8 @@ void RegisterGameplayModule() {
     sr::RegisterClass<DriveReplay>();
     sr::RegisterClass<WatchReplayButton>();
     sr::RegisterClass<ContinueDriveListner>();
+    sr::RegisterClass<CarAudio>();
+    sr::RegisterClass<CameraFeel>();
     // A run that plays by itself and starts in the start-up scene needs the
     // director before that scene's first frame; one opened straight in the
     // gameplay scene gets it from that scene's AutoplayLaunch.

@@ -7,9 +7,11 @@
 #include "core/GameManager.hpp"
 #include "core/SoundsManager.hpp"
 #include "core/Toolbox.hpp"
+#include "gameplay/CameraFeel.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Input.hpp"
+#include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/Reflect.hpp"
 #include "services/AdsManagerWrapper.hpp"
 
@@ -29,6 +31,7 @@ void SettingsListner::Describe(sr::ClassBuilder<SettingsListner>& c) {
     c.Op("OnPress_Close", &SettingsListner::OnPress_Close);
     c.Op("OnPress_FullScreen", &SettingsListner::OnPress_FullScreen);
     c.Op("OnPress_VSync", &SettingsListner::OnPress_VSync);
+    c.Op("OnPress_ReducedMotion", &SettingsListner::OnPress_ReducedMotion);
     c.Op("OnPress_Quality", &SettingsListner::OnPress_Quality);
     c.Op("OnPress_Rebind", &SettingsListner::OnPress_Rebind);
     c.Op("OnPress_Page", &SettingsListner::OnPress_Page);
@@ -42,6 +45,7 @@ void SettingsListner::Reflect(sr::Reflector& r) {
     r("soundToggle", soundToggle);
     r("fullScreenToggle", fullScreenToggle);
     r("vSyncToggle", vSyncToggle);
+    r("reducedMotionToggle", reducedMotionToggle);
     r("qualityFrames", qualityFrames);
     r("keyTexts", keyTexts);
     r("pages", pages);
@@ -69,6 +73,7 @@ void SettingsListner::Start() {
     if (soundToggle) soundToggle->SetIsOnWithoutNotify(p.gameSound);
     if (fullScreenToggle) fullScreenToggle->SetIsOnWithoutNotify(sr::Screen::fullScreen());
     if (vSyncToggle) vSyncToggle->SetIsOnWithoutNotify(sr::Screen::vSync());
+    if (reducedMotionToggle) reducedMotionToggle->SetIsOnWithoutNotify(CameraFeel::ReducedMotion());
     ShowQuality();
     ShowKeys();
     ShowSwitches();
@@ -150,6 +155,11 @@ void SettingsListner::OnPress_FullScreen(bool _val) {
     ShowSwitches();
 }
 
+void SettingsListner::OnPress_ReducedMotion(bool _val) {
+    sr::PlayerPrefs::SetInt(CameraFeel::kReducedMotionKey, _val ? 1 : 0);
+    ShowSwitches();
+}
+
 void SettingsListner::OnPress_VSync(bool _val) {
     DesktopSettings::SetVSync(_val);
     ShowSwitches();
@@ -165,7 +175,8 @@ void SettingsListner::OnPress_Page(int _page) {
 }
 
 void SettingsListner::ShowSwitches() {
-    for (sr::Toggle* t : {musicToggle.Get(), soundToggle.Get(), fullScreenToggle.Get(), vSyncToggle.Get()}) {
+    for (sr::Toggle* t : {musicToggle.Get(), soundToggle.Get(), fullScreenToggle.Get(), vSyncToggle.Get(),
+                         reducedMotionToggle.Get()}) {
         if (!t) continue;
         sr::Transform* label = t->transform().Find("State");
         sr::Text* text = label ? label->gameObject().GetComponent<sr::Text>() : nullptr;

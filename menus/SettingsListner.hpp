@@ -36,6 +36,7 @@ public:
     sr::Handle<sr::Toggle> soundToggle;
     sr::Handle<sr::Toggle> fullScreenToggle;
     sr::Handle<sr::Toggle> vSyncToggle;
+    sr::Handle<sr::Toggle> reducedMotionToggle; // no camera shake or view kick (CameraFeel)
     std::vector<sr::Handle<sr::GameObject>> qualityFrames;
     std::vector<sr::Handle<sr::Text>> keyTexts;
     // The popup's pages (sound and display, controls) and their tabs' frames:
@@ -53,6 +54,7 @@ public:
 
     void OnPress_Music(bool _val);
     void OnPress_Sound(bool _val);
+    void OnPress_ReducedMotion(bool _val);
     void OnSoundSliderValueChange(float _val);
     void OnMusicSliderValueChange(float _val);
     void OnPress_PrivacyPolicy();

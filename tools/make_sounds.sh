@@ -25,6 +25,13 @@ fx level_fail   synth 0.25 sine 440 : synth 0.25 sine 349 : synth 0.6 sine 262 f
 fx nitrous      synth 0.9 whitenoise band 2500 1500 fade 0.05 0.9 0.5 vol 0.6
 fx engine_loop  synth 1.0 sawtooth 60 sawtooth 90 lowpass 400 vol 0.4
 
+# The car's own sounds. The loops hold whole cycles of every tone, so they
+# repeat without a click; the engine note is pitched by the game from the revs.
+fx tyre_squeal  synth 1.0 sine 1900 sine 2150 tremolo 11 40 highpass 1200 vol 0.35
+fx wind_loop    synth 2.0 pinknoise band 500 400 tremolo 0.5 30 vol 0.5
+fx nitrous_hiss synth 1.0 whitenoise band 3000 1800 vol 0.35
+fx landing_thud synth 0.35 brownnoise synth 0.35 sine mix 70:40 lowpass 300 fade 0 0.35 0.3 vol 0.9
+
 # Two short music loops: a bright one for the menus, a driving one for levels.
 sox -q -n -r $rate -c 1 menu_music.ogg \
   synth 0.4 pluck C4 : synth 0.4 pluck E4 : synth 0.4 pluck G4 : synth 0.4 pluck E4 \

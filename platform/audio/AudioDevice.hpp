@@ -24,6 +24,9 @@ public:
     virtual void Stop(uint32_t voice) = 0;
     virtual void SetVolume(uint32_t voice, float volume) = 0;
     virtual void SetPaused(uint32_t voice, bool paused) = 0;
+    // Playback rate of a looping voice (1 = as recorded); devices without it
+    // play at 1.
+    virtual void SetPitch(uint32_t /*voice*/, float /*pitch*/) {}
     // True once the voice has played to its end (or was cut off).
     virtual bool Finished(uint32_t voice) = 0;
     // Loop time that passed since the last call (seconds, real time).
@@ -39,8 +42,11 @@ public:
     void Stop(uint32_t voice) override { voices_.erase(voice); }
     void SetVolume(uint32_t, float) override {}
     void SetPaused(uint32_t voice, bool paused) override;
+    void SetPitch(uint32_t voice, float pitch) override;
     bool Finished(uint32_t voice) override;
     void Advance(double seconds) override;
+    // The pitch last set on a voice (1 when never set or gone).
+    float PitchOf(uint32_t voice) const;
 
 private:
     struct Voice {
@@ -48,6 +54,7 @@ private:
         double elapsed = 0.0;
         bool loop = false;
         bool paused = false;
+        float pitch = 1.f;
     };
     std::unordered_map<uint32_t, Voice> voices_;
     uint32_t next_ = 1;

@@ -21,6 +21,8 @@ AudioSystem* Existing() {
 float AudioSource::volume() const { return volume_ > 0.f ? std::min(volume_, 1.f) : 0.f; }
 void AudioSource::SetVolume(float volume) { volume_ = volume > 0.f ? std::min(volume, 1.f) : 0.f; } // NaN reads as 0
 
+void AudioSource::SetPitch(float pitch) { pitch_ = pitch > 0.25f ? std::min(pitch, 4.f) : 0.25f; } // NaN reads as 0.25
+
 void AudioSource::Play() {
     if (!clip) return;
     if (!isActiveAndEnabled()) {
@@ -73,7 +75,9 @@ void AudioSource::Reflect(Reflector& r) {
     r("loop", loop);
     r("playOnAwake", playOnAwake);
     r("mute", mute);
+    r("pitch", pitch_);
     SetVolume(volume_);
+    SetPitch(pitch_);
 }
 
 

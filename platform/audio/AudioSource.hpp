@@ -5,9 +5,12 @@
 // also on what is already playing. A source that is hidden or destroyed falls
 // silent; with playOnAwake it plays its clip each time it is shown.
 // Sound is not positional: where the object is changes nothing.
+// Pitch (SetPitch, 0.25..4, 1 = as recorded) is the playback rate of the
+// source's looping clip: an engine note follows the revs this way. It reaches
+// what already plays at the end of the frame; one-shots always play at 1.
 //
 // Prefab fields: "clip" (resource path), "volume" (1), "loop" (false),
-// "playOnAwake" (true), "mute" (false). Named operations: Play, Stop, Pause, UnPause.
+// "playOnAwake" (true), "mute" (false), "pitch" (1). Named operations: Play, Stop, Pause, UnPause.
 #pragma once
 
 #include <memory>
@@ -27,6 +30,8 @@ public:
 
     float volume() const;            // 0..1
     void SetVolume(float volume);    // clamped to 0..1
+    float pitch() const { return pitch_; }
+    void SetPitch(float pitch);      // clamped to 0.25..4
 
     // Starts `clip` from its beginning, stopping what an earlier Play started
     // (one-shots go on). Nothing happens without a clip.
@@ -50,6 +55,7 @@ public:
 
 private:
     float volume_ = 1.f;
+    float pitch_ = 1.f;
     uint32_t mainVoice_ = 0;
 };
 

@@ -32,6 +32,15 @@ void NullAudioDevice::SetPaused(uint32_t voice, bool paused) {
     if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = paused;
 }
 
+void NullAudioDevice::SetPitch(uint32_t voice, float pitch) {
+    if (auto it = voices_.find(voice); it != voices_.end()) it->second.pitch = pitch;
+}
+
+float NullAudioDevice::PitchOf(uint32_t voice) const {
+    auto it = voices_.find(voice);
+    return it == voices_.end() ? 1.f : it->second.pitch;
+}
+
 bool NullAudioDevice::Finished(uint32_t voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return true;
@@ -99,6 +108,10 @@ void AudioSystem::Sync() {
             device_->SetVolume(v.deviceVoice, volume);
             v.deviceVolume = volume;
         }
+        if (v.loop && std::fabs(s->pitch() - v.devicePitch) > 1e-4f) {
+            device_->SetPitch(v.deviceVoice, s->pitch());
+            v.devicePitch = s->pitch();
+        }
         ++i;
     }
 }
@@ -119,15 +132,21 @@ uint32_t AudioSystem::Start(AudioSource& source, const std::shared_ptr<AudioClip
     v.source = Handle<AudioSource>(&source);
     v.clip = clip;
     v.scale = scale;
+    v.loop = loop;
     const float volume = VolumeOf(v);
     v.deviceVoice = device_->Start(*clip, volume, loop);
     if (v.deviceVoice == 0) return 0;
     v.deviceVolume = volume;
+    if (loop && source.pitch() != 1.f) {
+        device_->SetPitch(v.deviceVoice, source.pitch());
+        v.devicePitch = source.pitch();
+    }
     if (held_) {
         device_->SetPaused(v.deviceVoice, true);
         v.devicePaused = true;
     }
-    Record(oneShot ? AudioRecordKind::OneShot : AudioRecordKind::Play, clip->path, volume, loop, source);
+    Record(oneShot ? AudioRecordKind::OneShot : AudioRecordKind::Play, clip->path, volume, loop, source,
+           v.devicePitch);
     voices_.push_back(std::move(v));
     return voices_.back().id;
 }
@@ -182,12 +201,13 @@ int AudioSystem::VoiceCount(const AudioSource& source) const {
 void AudioSystem::Preload(const AudioClip& clip) { device_->Preload(clip); }
 
 void AudioSystem::Record(AudioRecordKind kind, const std::string& clip, float volume, bool loop,
-                         const AudioSource& source) {
+                         const AudioSource& source, float pitch) {
     AudioRecord r;
     r.kind = kind;
     r.clip = clip;
     r.volume = volume;
     r.loop = loop;
+    r.pitch = pitch;
     r.time = Time::realtimeSinceStartup();
     r.source = source.gameObject().name;
     records_.push_back(std::move(r));

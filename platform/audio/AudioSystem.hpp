@@ -12,7 +12,8 @@
 // falling back to the null device with one log line when no sound device opens.
 // Every play, one-shot and stop is written to a record list that tests read (the
 // last 4096 are kept).
-// Not for: positional sound, pitch, effects (the game needs none).
+// A looping voice follows its source's pitch; one-shots play at 1.
+// Not for: positional sound, effects (the game needs none).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,7 @@ struct AudioRecord {
     std::string clip;      // the clip's resource path ("Audio/coin"); "" for a stop
     float volume = 0.f;    // master x source x one-shot scale (x 0 when muted), at the moment it started
     bool loop = false;
+    float pitch = 1.f;     // the source's pitch when it started (1 for a one-shot)
     double time = 0.0;     // Time::realtimeSinceStartup() when it happened
     std::string source;    // name of the source's object
 };
@@ -88,10 +90,13 @@ private:
         bool sourcePaused = false;
         bool devicePaused = false;
         float deviceVolume = -1.f;
+        float devicePitch = 1.f;
+        bool loop = false;
     };
     float VolumeOf(const Voice& v) const;
     void Sync();
-    void Record(AudioRecordKind kind, const std::string& clip, float volume, bool loop, const AudioSource& source);
+    void Record(AudioRecordKind kind, const std::string& clip, float volume, bool loop, const AudioSource& source,
+                float pitch = 1.f);
 
     std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;

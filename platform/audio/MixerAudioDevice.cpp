@@ -31,6 +31,7 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open() {
     }
     std::unique_ptr<MixerAudioDevice> device(new MixerAudioDevice());
     device->channelVoice_.assign(size_t(Mix_AllocateChannels(kFirstChannels)), 0);
+    device->channelChunk_.assign(device->channelVoice_.size(), nullptr);
     Log::Info("sound: SDL_mixer on " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
     return device;
 }
@@ -67,6 +68,7 @@ int MixerAudioDevice::FreeChannel() {
         const int have = int(channelVoice_.size());
         if (have >= kMaxChannels) break;
         channelVoice_.resize(size_t(Mix_AllocateChannels(std::min(have * 2, kMaxChannels))), 0);
+        channelChunk_.resize(channelVoice_.size(), nullptr);
     }
     return -1;
 }
@@ -95,14 +97,17 @@ uint32_t MixerAudioDevice::Start(const AudioClip& clip, float volume, bool loop)
     }
     const uint32_t voice = next_++;
     channelVoice_[size_t(ch)] = voice;
+    channelChunk_[size_t(ch)] = loop ? chunk : nullptr;
     return voice;
 }
 
 void MixerAudioDevice::Stop(uint32_t voice) {
     const int ch = ChannelOf(voice);
     if (ch < 0) return;
-    Mix_HaltChannel(ch);
+    Mix_HaltChannel(ch); // also drops the channel's effects
     channelVoice_[size_t(ch)] = 0;
+    channelChunk_[size_t(ch)] = nullptr;
+    if (size_t(ch) < resamplers_.size() && resamplers_[size_t(ch)]) resamplers_[size_t(ch)]->chunk = nullptr;
 }
 
 void MixerAudioDevice::SetVolume(uint32_t voice, float volume) {
@@ -115,6 +120,52 @@ void MixerAudioDevice::SetPaused(uint32_t voice, bool paused) {
     if (ch < 0) return;
     if (paused) Mix_Pause(ch);
     else Mix_Resume(ch);
+}
+
+void MixerAudioDevice::ResampleEffect(int, void* stream, int len, void* user) {
+    auto* r = static_cast<Resampler*>(user);
+    const int channels = r->channels;
+    const auto* in = reinterpret_cast<const Sint16*>(r->chunk->abuf);
+    const int frames = int(r->chunk->alen / Uint32(2 * channels));
+    if (frames < 2) return;
+    auto* out = static_cast<Sint16*>(stream);
+    const int outFrames = len / (2 * channels);
+    const double rate = double(r->rate.load(std::memory_order_relaxed));
+    double pos = r->position;
+    for (int f = 0; f < outFrames; ++f) {
+        const int i0 = int(pos);
+        const int i1 = (i0 + 1) % frames;
+        const float t = float(pos - double(i0));
+        for (int c = 0; c < channels; ++c) {
+            const float a = in[i0 * channels + c];
+            const float b = in[i1 * channels + c];
+            out[f * channels + c] = Sint16(a + (b - a) * t);
+        }
+        pos += rate;
+        while (pos >= double(frames)) pos -= double(frames);
+    }
+    r->position = pos;
+}
+
+void MixerAudioDevice::SetPitch(uint32_t voice, float pitch) {
+    const int ch = ChannelOf(voice);
+    if (ch < 0 || !channelChunk_[size_t(ch)]) return;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS) return; // plays at 1
+    if (resamplers_.size() < channelVoice_.size()) resamplers_.resize(channelVoice_.size());
+    std::unique_ptr<Resampler>& r = resamplers_[size_t(ch)];
+    if (!r) r = std::make_unique<Resampler>();
+    if (r->chunk != channelChunk_[size_t(ch)]) {
+        // A new voice on this channel: (re)attach the effect to its clip. The
+        // mixer locks its thread out while an effect is unregistered.
+        Mix_UnregisterEffect(ch, &MixerAudioDevice::ResampleEffect);
+        r->chunk = channelChunk_[size_t(ch)];
+        r->channels = channels;
+        r->position = 0.0;
+        Mix_RegisterEffect(ch, &MixerAudioDevice::ResampleEffect, nullptr, r.get());
+    }
+    r->rate.store(pitch, std::memory_order_relaxed);
 }
 
 bool MixerAudioDevice::Finished(uint32_t voice) {

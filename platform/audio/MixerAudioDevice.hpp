@@ -9,9 +9,13 @@
 // which is fine for a game whose music tracks are short loops.
 // End of a clip is seen by polling Mix_Playing on the main thread (Finished),
 // never through the mixer's callback thread.
+// Pitch: a looping voice whose pitch is set gets a channel effect that reads
+// the decoded clip at that rate in place of the mixer's own read (linear
+// interpolation); the rate is handed to the mixer thread atomically.
 // Channels: 32 to begin with, doubled up to 256 when all are busy.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -34,10 +38,20 @@ public:
     void Stop(uint32_t voice) override;
     void SetVolume(uint32_t voice, float volume) override;
     void SetPaused(uint32_t voice, bool paused) override;
+    void SetPitch(uint32_t voice, float pitch) override;
     bool Finished(uint32_t voice) override;
     void Preload(const AudioClip& clip) override { Chunk(clip); }
 
 private:
+    // What the pitch effect of one channel reads; lives as long as the device.
+    struct Resampler {
+        const Mix_Chunk* chunk = nullptr;
+        double position = 0.0; // in frames; touched only on the mixer thread
+        std::atomic<float> rate{1.f};
+        int channels = 2;
+    };
+    static void ResampleEffect(int channel, void* stream, int len, void* user);
+
     MixerAudioDevice() = default;
     Mix_Chunk* Chunk(const AudioClip& clip);
     int FreeChannel();
@@ -45,6 +59,8 @@ private:
 
     std::unordered_map<std::string, Mix_Chunk*> chunks_; // by file; null: failed to decode
     std::vector<uint32_t> channelVoice_;                 // voice on each channel, 0 when none
+    std::vector<const Mix_Chunk*> channelChunk_;         // the looping clip on each channel, null when none
+    std::vector<std::unique_ptr<Resampler>> resamplers_; // per channel, made on first pitch change
     uint32_t next_ = 1;
 };
 

@@ -150,6 +150,7 @@ public:
     struct State {
         float volume = -1.f;
         bool paused = false;
+        float pitch = 1.f;
     };
     std::map<uint32_t, State>* voices = nullptr;
     uint32_t Start(const AudioClip& clip, float volume, bool loop) override {
@@ -162,7 +163,34 @@ public:
         NullAudioDevice::SetPaused(voice, paused);
         (*voices)[voice].paused = paused;
     }
+    void SetPitch(uint32_t voice, float pitch) override { (*voices)[voice].pitch = pitch; }
 };
+
+TEST_F(AudioTest, PitchReachesALoopAlreadyPlayingButNeverAOneShot) {
+    std::map<uint32_t, WatchDevice::State> voices;
+    auto device = std::make_unique<WatchDevice>();
+    device->voices = &voices;
+    audio().UseDevice(std::move(device));
+    AudioSource* engineNote = MakeSource("Engine");
+    engineNote->clip = AudioClip::Silent("Audio/engine", 1.f);
+    engineNote->loop = true;
+    engineNote->SetPitch(1.5f);
+    engineNote->Play();
+    engineNote->PlayOneShot(AudioClip::Silent("Audio/thud", 0.3f));
+    ASSERT_EQ(voices.size(), 2u);
+    const auto& records = audio().records();
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_FLOAT_EQ(records[records.size() - 2].pitch, 1.5f) << "the loop starts at its pitch";
+    EXPECT_FLOAT_EQ(records.back().pitch, 1.f) << "a one-shot plays as recorded";
+
+    engineNote->SetPitch(2.5f);
+    Frames(1);
+    int pitched = 0;
+    for (const auto& [id, v] : voices) pitched += v.pitch == 2.5f ? 1 : 0;
+    EXPECT_EQ(pitched, 1) << "only the loop follows the source's pitch";
+    engineNote->SetPitch(100.f);
+    EXPECT_FLOAT_EQ(engineNote->pitch(), 4.f);
+}
 
 TEST_F(AudioTest, VolumeAndPauseChangesReachSoundsAlreadyPlaying) {
     std::map<uint32_t, WatchDevice::State> voices;

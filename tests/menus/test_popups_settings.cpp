@@ -2,6 +2,7 @@
 // does; what it changes is checked on the sound manager, the ads and the
 // store, also after the game is started again.
 #include "core/DesktopSettings.hpp"
+#include "gameplay/CameraFeel.hpp"
 #include "platform/engine/Input.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/sdk/Sdk.hpp"
@@ -84,6 +85,10 @@ TEST_F(Settings, DisplayQualityAndKeysAreKeptUnderKeysOfTheirOwn) {
     Open();
     Tap(std::string(kGeneral) + "/FullScreen/Switch");
     EXPECT_TRUE(sr::Screen::fullScreen());
+    EXPECT_EQ(Text(std::string(kGeneral) + "/ReducedMotion/Switch/State"), "OFF");
+    Tap(std::string(kGeneral) + "/ReducedMotion/Switch");
+    EXPECT_TRUE(CameraFeel::ReducedMotion());
+    EXPECT_EQ(Text(std::string(kGeneral) + "/ReducedMotion/Switch/State"), "ON");
     Tap(std::string(kGeneral) + "/Quality/Low");
     EXPECT_EQ(sr::QualitySettings::GetQualityLevel(), 0);
     EXPECT_TRUE(Shown(std::string(kGeneral) + "/Quality/Low/Frame"));
@@ -110,7 +115,11 @@ TEST_F(Settings, DisplayQualityAndKeysAreKeptUnderKeysOfTheirOwn) {
     EXPECT_EQ(DesktopSettings::Key(DesktopSettings::Action::Gas), sr::KeyCode::S);
     EXPECT_EQ(DesktopSettings::Key(DesktopSettings::Action::Brake), sr::KeyCode::W);
     EXPECT_EQ(sr::PlayerPrefs::GetString("KeyBinding_Gas"), "S");
+    EXPECT_TRUE(CameraFeel::ReducedMotion());
+    Open();
+    EXPECT_EQ(Text(std::string(kGeneral) + "/ReducedMotion/Switch/State"), "ON");
     sr::QualitySettings::SetQualityLevel(2);
+    sr::PlayerPrefs::DeleteKey(CameraFeel::kReducedMotionKey);
 }
 
 TEST_F(Settings, WithdrawingConsentReopensThePrivacyDialogThreeSecondsLater) {
