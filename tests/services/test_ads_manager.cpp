@@ -176,6 +176,8 @@ TEST_F(AdsManager, FailedLoadsBackOffUpTo64SecondsAndStartOverAfterASuccess) {
 TEST_F(AdsManager, OfflineAtInitialisationLeavesEveryOperationInert) {
     Boot({{"ads-fill", "1"}}, 4096, /*offline=*/true);
     WaitForAnalytics();
+    EXPECT_EQ(AnalyticsFile::Count("User_Without_Internet", "sdk"), 1)
+        << "sent at start, before analytics was ready, and held until it was";
     Ads().Initialize();
     EXPECT_EQ(Log("QX >> AppLovin:NoInternet"), 1);
     EXPECT_EQ(AnalyticsFile::Count("AppLovin_NotReadyNoInternet", "sdk"), 1);
@@ -350,7 +352,7 @@ TEST_F(AdsManager, BannersShowOnceUntilHiddenAndAreNeverRequestedAgainByTheGame)
     EXPECT_EQ(Log("QX >> AppLovin:smallBanner:Clicked"), 1);
 }
 
-TEST_F(AdsManager, RevenueGoesToAnalyticsAsAdImpressionOnlyOnceAnalyticsIsReady) {
+TEST_F(AdsManager, RevenueGoesToAnalyticsAsAdImpressionOnceAnalyticsIsReady) {
     Boot({{"ads-fill", "1"}});
     StartAds();
     ASSERT_TRUE(RunUntilLog("QX >> AppLovin:rad:Loaded", 1, 5.0));
@@ -372,12 +374,13 @@ TEST_F(AdsManager, RevenueGoesToAnalyticsAsAdImpressionOnlyOnceAnalyticsIsReady)
     ASSERT_TRUE(RunUntilLog("QX >> AppLovin:rad:Closed", 1, 5.0));
     EXPECT_TRUE(impressions("REWARDED").empty()) << "the gate was closed";
 
-    Constant::analyticsReady = true;
+    Constant::OpenAnalyticsGate();
+    EXPECT_EQ(impressions("REWARDED").size(), 1u) << "the held impression leaves when the gate opens";
     ASSERT_TRUE(RunUntilLog("QX >> AppLovin:rad:Loaded", 2, 5.0));
     Ads().ShowRewardedVideo([] {});
     ASSERT_TRUE(RunUntilLog("QX >> AppLovin:rad:Closed", 2, 5.0));
     const auto got = impressions("REWARDED");
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got.size(), 2u);
     const auto& p = got[0].params;
     ASSERT_EQ(p.size(), 6u);
     const char* names[] = {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"};
