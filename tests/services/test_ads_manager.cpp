@@ -395,6 +395,47 @@ TEST_F(AdsManager, RevenueGoesToAnalyticsAsAdImpressionOnceAnalyticsIsReady) {
     EXPECT_EQ(got[0].sink, "sdk");
 }
 
+// A misbehaving SDK: the rewarded video's callbacks doubled, late (after the ad
+// is gone) or missing. The video itself closes early and pays nothing, so only
+// the replayed callbacks can pay.
+TEST_F(AdsManager, ARewardedShowPaysAtMostOnceWhateverItsCallbacksDo) {
+    enum Call { Reward, Hidden };
+    struct Row {
+        const char* name;
+        std::vector<Call> calls;
+        int paid;
+    };
+    const Row rows[] = {
+        {"reward doubled", {Reward, Reward, Hidden}, 1},
+        {"reward after hidden", {Hidden, Reward}, 1},
+        {"reward twice after hidden", {Hidden, Reward, Reward}, 1},
+        {"reward missing", {Hidden, Hidden}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        game.reset();
+        Boot({{"ads-fill", "1"}, {"ads-skip-rewarded", "1"}});
+        StartAds();
+        ASSERT_TRUE(RunUntilLog("QX >> AppLovin:rad:Loaded", 1, 5.0));
+        int paid = 0;
+        Ads().ShowRewardedVideo([&paid] { ++paid; });
+        ASSERT_TRUE(RunUntilAdClosed());
+        const AdCallbacks& cb = Net().callbacks(AdFormat::Rewarded);
+        const AdInfo info{};
+        for (Call c : row.calls) {
+            if (c == Reward) cb.onRewardReceived(Unit(AdFormat::Rewarded), AdReward{}, info);
+            else cb.onHidden(Unit(AdFormat::Rewarded), info);
+            game->RunFrames(1);
+        }
+        EXPECT_EQ(paid, row.paid);
+        if (row.paid == 0) continue; // a reward arriving now would be a late one, and pay
+        // A stray reward after the show has paid pays nothing more.
+        cb.onRewardReceived(Unit(AdFormat::Rewarded), AdReward{}, info);
+        game->RunFrames(2);
+        EXPECT_EQ(paid, row.paid);
+    }
+}
+
 // A screen with a rewarded button.
 class RewardProbe : public Component {
     SR_CLASS(RewardProbe, Component)
