@@ -214,10 +214,12 @@ void Monkey::ShakeAds() {
 
 void Monkey::WorkTheAd() {
     sr::LocalAdNetwork* net = Network();
+    // Mostly the ad is left to run (a rewarded video pays only at its end);
+    // now and then it is closed early or tapped.
     const double roll = Uniform(0.0, 1.0);
-    if (roll < 0.3) {
+    if (roll < 0.04) {
         if (net->CloseAd()) sr::Log::Info("Monkey | ad closed");
-    } else if (roll < 0.4) {
+    } else if (roll < 0.06) {
         if (net->ClickAd()) sr::Log::Info("Monkey | ad tapped");
     }
 }
