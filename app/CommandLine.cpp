@@ -86,6 +86,8 @@ int ParseCommandLine(int argc, const char* const* argv, GameOptions& o) {
     cli.add_flag("--ads-skip-rewarded", skipRewarded, "rewarded ads close early");
     bool autoplay = false;
     cli.add_flag("--autoplay", autoplay, "headless: drive the chosen level with the autopilot");
+    std::string monkey;
+    cli.add_option("--monkey", monkey, "headless: play at random with this seed and check the game holds together");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -98,6 +100,17 @@ int ParseCommandLine(int argc, const char* const* argv, GameOptions& o) {
     }
     if (skipRewarded) LaunchOptions::Set("ads-skip-rewarded", "1");
     if (autoplay) LaunchOptions::Set("autoplay", "1");
+    if (!monkey.empty()) {
+        char* end = nullptr;
+        const unsigned long long seed = std::strtoull(monkey.c_str(), &end, 10);
+        if (!end || *end != '\0' || monkey[0] == '-') {
+            std::fprintf(stderr, "--monkey wants a seed, a whole number: %s\n", monkey.c_str());
+            return 2;
+        }
+        LaunchOptions::Set("monkey", std::to_string(seed));
+        o.seed = seed; // the game's own dice replay with the monkey's
+        o.headless = true;
+    }
     if (o.offline) LaunchOptions::Set("offline", "1");
     if (frontDoor) LaunchOptions::Set("front-door", "1");
     if (tuning) LaunchOptions::Set("tuning", "1");

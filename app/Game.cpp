@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/Modules.hpp"
+#include "app/Monkey.hpp"
 #include "app/ScriptRunner.hpp"
 #include "core/GameConfig.hpp"
 #include "platform/render/Renderer.hpp"
@@ -72,6 +73,7 @@ bool Game::Boot() {
     }
     PlayerPrefs::Open(dataDir);
     RegisterGameModules();
+    if (LaunchOptions::Has("monkey")) engine_->GetSubsystem<Monkey>();
 
     if (!options_.headless) {
         backend_ = CreateWindowBackend();
@@ -137,7 +139,16 @@ void Game::Step() {
 }
 
 int Game::Run() {
-    while (!ShouldQuit()) Step();
+    Monkey* monkey = engine_->FindSubsystem<Monkey>();
+    if (monkey) {
+        try {
+            while (!ShouldQuit()) Step();
+        } catch (const std::exception& e) {
+            monkey->Violation(std::string("exception out of a frame: ") + e.what());
+        }
+    } else {
+        while (!ShouldQuit()) Step();
+    }
     char stopped[96];
     std::snprintf(stopped, sizeof stopped, "run stopped after %lld frames, %.2f s", (long long)Time::frameCount(),
                   Time::realtimeSinceStartup());
@@ -145,7 +156,13 @@ int Game::Run() {
     if (!options_.screenshot.empty()) {
         if (!backend_->SaveScreenshot(options_.screenshot)) Log::Warning("no screenshot: this backend has no picture");
     }
+    int status = 0;
+    if (monkey) {
+        monkey->LogSummary();
+        if (monkey->broken()) status = Monkey::kExitViolation;
+    }
     Shutdown();
+    if (status != 0) return status;
     return finalSaveFailed_ ? kExitSaveFailed : 0;
 }
 

@@ -1,5 +1,7 @@
 #include "core/Constants.hpp"
 
+#include <deque>
+
 #include "core/GameConfig.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/sdk/EngineAnalytics.hpp"
@@ -46,13 +48,66 @@ void Constants::ItemPurchaseEventLog(const std::string& ItemName, int ItemPrice)
 void Constants::DesignEvent(const std::string& str) { sr::EngineAnalytics::CustomEvent(str); }
 void Constants::LogDesignEvent(const std::string& eventName) { sr::Log::Info("event Is:: " + eventName); }
 
+namespace {
+struct HeldEvent {
+    std::string name;
+    std::vector<sr::AnalyticsParam> params;
+    bool design = false; // logged as a design event when it leaves
+};
+
+std::deque<HeldEvent>& Held() {
+    static std::deque<HeldEvent> held;
+    return held;
+}
+
+void Send(const HeldEvent& e) {
+    if (e.design) sr::Log::Info("event Is:: " + e.name);
+    sr::AnalyticsSdk* sdk = sr::Sdk::Analytics();
+    if (!sdk) return;
+    if (e.params.empty()) sdk->LogEvent(e.name);
+    else sdk->LogEvent(e.name, e.params);
+}
+
+void SendOrHold(HeldEvent e) {
+    if (Constant::analyticsReady) {
+        Send(e);
+        return;
+    }
+    auto& held = Held();
+    if (held.size() >= Constant::kMaxHeldEvents) {
+        sr::Log::Warning("analytics not ready: dropping held event " + held.front().name);
+        held.pop_front();
+    }
+    held.push_back(std::move(e));
+}
+} // namespace
+
 void Constant::LogDesignEvent(std::string eventName) {
     for (char& c : eventName) {
         if (c == ':' || c == '.') c = '_';
     }
-    if (!analyticsReady) return;
-    sr::Log::Info("event Is:: " + eventName);
-    Analytics::LogEvent(eventName);
+    SendOrHold({std::move(eventName), {}, true});
 }
+
+void Constant::LogGatedEvent(const std::string& name, std::vector<sr::AnalyticsParam> params) {
+    SendOrHold({name, std::move(params), false});
+}
+
+void Constant::OpenAnalyticsGate() {
+    analyticsReady = true;
+    // Sending cannot add to the queue while the gate is open, so this ends.
+    while (!Held().empty()) {
+        HeldEvent e = std::move(Held().front());
+        Held().pop_front();
+        Send(e);
+    }
+}
+
+void Constant::ResetAnalyticsGate() {
+    analyticsReady = false;
+    Held().clear();
+}
+
+size_t Constant::HeldEventCount() { return Held().size(); }
 
 void Logging::Log(const std::string& message) { sr::Log::Info(message); }

@@ -10,6 +10,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
+
+#include "platform/sdk/AnalyticsSdk.hpp"
 
 class Constants {
 public:
@@ -103,13 +106,24 @@ public:
 
 class Constant {
 public:
-    // Opens once the analytics SDK reports it is ready; gates LogDesignEvent and
-    // the ad revenue event.
+    // Opens once the analytics SDK reports it is ready (OpenAnalyticsGate); gates
+    // LogDesignEvent and the ad revenue event.
     static inline bool analyticsReady = false;
     static inline bool firstAppOpenShown = false;
+    // At most this many events wait for the gate; past it the oldest is dropped
+    // with a log line (an SDK that never gets ready must not eat the memory).
+    static constexpr size_t kMaxHeldEvents = 1000;
 
-    // ":" and "." become "_"; logged and sent only while the gate is open.
+    // ":" and "." become "_"; logged and sent at once while the gate is open,
+    // held in order until it opens otherwise.
     static void LogDesignEvent(std::string eventName);
+    // The same gate for an event with parameters (sent as given, no renaming).
+    static void LogGatedEvent(const std::string& name, std::vector<sr::AnalyticsParam> params);
+    // Opens the gate and sends every held event, oldest first.
+    static void OpenAnalyticsGate();
+    // Forgets held events and closes the gate (a new game).
+    static void ResetAnalyticsGate();
+    static size_t HeldEventCount();
 };
 
 class Logging {

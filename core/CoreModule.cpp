@@ -31,6 +31,6 @@ void RegisterCoreModule() {
 void ResetCoreStatics() {
     Constants::isCarPanelActive = true;
     Constantss::ModeNo = 0;
-    Constant::analyticsReady = false;
+    Constant::ResetAnalyticsGate();
     Constant::firstAppOpenShown = false;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/Constants.hpp"
 #include "platform/engine/Application.hpp"
@@ -97,7 +98,7 @@ void AdsManagerWrapper::Awake() {
     Constant::firstAppOpenShown = false;
     Constant::analyticsReady = false;
     if (sr::AnalyticsSdk* analytics = sr::Sdk::Analytics()) {
-        analytics->OnReady([] { Constant::analyticsReady = true; });
+        analytics->OnReady([] { Constant::OpenAnalyticsGate(); });
     }
 
     const sr::AdSettings settings = sr::AdSettings::Load();
@@ -484,8 +485,9 @@ void AdsManagerWrapper::OnRewardedHidden(const std::string&, const sr::AdInfo&) 
 void AdsManagerWrapper::OnRewardReceived(const std::string&, const sr::AdReward&, const sr::AdInfo&) {
     Say("QX >> AppLovin:rad:GiveRewardToUser", Ads_Events::RewardedAdReward);
     // Screens bind their delegate to a handle: one that has closed meanwhile
-    // is skipped inside the delegate itself.
-    if (NotifyReward) NotifyReward();
+    // is skipped inside the delegate itself. One show pays once: a second
+    // reward callback for the same video finds nothing to pay.
+    if (RewardUserDelegate pay = std::exchange(NotifyReward, nullptr)) pay();
 }
 
 // ------------------------------------------------------------------ SDK callbacks: app-open
@@ -527,10 +529,7 @@ void AdsManagerWrapper::OnAppOpenHidden(const std::string&, const sr::AdInfo&) {
 // ------------------------------------------------------------------ revenue
 
 void AdsManagerWrapper::OnAdRevenuePaid(const std::string&, const sr::AdInfo& info) {
-    if (!Constant::analyticsReady) return;
-    sr::AnalyticsSdk* analytics = sr::Sdk::Analytics();
-    if (!analytics) return;
-    analytics->LogEvent("ad_impression", {
+    Constant::LogGatedEvent("ad_impression", {
                                              {"ad_platform", "AppLovin"},
                                              {"ad_source", info.networkName},
                                              {"ad_unit_name", info.adUnitId},

@@ -325,6 +325,7 @@ void LocalAdNetwork::Advance(double unscaledDt) {
     bool rewardedNow = false;
     if (v.format == AdFormat::Rewarded && !v.rewardSent && v.elapsed + 1e-9 >= v.duration) {
         v.rewardSent = true;
+        ++rewardsSent_;
         rewardedNow = true;
         const AdReward reward = settings_.Format(AdFormat::Rewarded).reward;
         runtime_.Post(0.0, [this, unit = v.adUnitId, reward, info = showing_->info] {

@@ -91,6 +91,11 @@ public:
     bool IsAdViewDrawn(const std::string& adUnitId) const;
     int loadRequests(AdFormat format) const { return loadRequests_[size_t(format)]; }
     int showRequests(AdFormat format) const { return showRequests_[size_t(format)]; }
+    // The callbacks the game set for a format: tests replay them late, twice
+    // or out of order, as a misbehaving SDK would.
+    const AdCallbacks& callbacks(AdFormat format) const { return Callbacks(format); }
+    // Rewarded videos watched to the end (each sends reward received once).
+    int rewardsSent() const { return rewardsSent_; }
     const std::vector<std::string>& testDevices() const { return testDevices_; }
 
     // --- For SdkRuntime and SdkOverlay ---
@@ -167,6 +172,7 @@ private:
     uint64_t nextId_ = 0;
     std::array<int, kAdFormatCount> loadRequests_{};
     std::array<int, kAdFormatCount> showRequests_{};
+    int rewardsSent_ = 0;
 };
 
 } // namespace sr

@@ -5,13 +5,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
+#include "app/Monkey.hpp"
 #include "app/ScriptRunner.hpp"
+#include "core/DB.hpp"
+#include "core/GameManager.hpp"
+#include "core/Toolbox.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
+#include "platform/engine/Scene.hpp"
 #include "platform/engine/Time.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Selectable.hpp"
+#include "services/AdsManagerWrapper.hpp"
 #include "tests/harness/TestGame.hpp"
 
 namespace sr {
@@ -199,6 +208,89 @@ TEST(Program, PauseSavesAndAKilledRunKeepsOnlyWhatWasSaved) {
     PlayerPrefs::SetInt("coins", 40);
     g.Restart(); // a normal quit saves
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 40);
+}
+
+// The random player: it plays on its own, and each rule it watches catches a
+// game that breaks it.
+TEST(Monkey, PlaysTheGameForTwoMinutesAndExitsCleanly) {
+    const std::string dir = test::MakeTempDir();
+    const int status = RunGame("--monkey 3 --seconds 120", dir);
+    const std::string log = ReadAll(dir + "/game.log");
+    EXPECT_EQ(status, 0) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_NE(log.find("Monkey | seed 3: 120 s"), std::string::npos);
+    EXPECT_NE(log.find("0 violations"), std::string::npos);
+    EXPECT_NE(log.find("Monkey | tap "), std::string::npos) << "it pressed buttons through the hit test";
+    EXPECT_NE(log.find("scene 1 Menu loaded"), std::string::npos) << "it got past the start-up screens";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Monkey, ASeedThatIsNotANumberIsRefused) {
+    const std::string dir = test::MakeTempDir();
+    EXPECT_EQ(RunGame("--monkey banana --seconds 1", dir), 2);
+    EXPECT_NE(ReadAll(dir + "/stdout.txt").find("--monkey wants a seed"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+struct Fault {
+    const char* name;
+    // Breaks the game once; run every frame until the monkey objects.
+    std::function<void()> inject;
+    const char* report;
+};
+
+TEST(Monkey, EachBrokenRuleEndsTheRunWithItsOwnLine) {
+    const Fault faults[] = {
+        {"negative coins", [] { Toolbox::DB()->Prefs().goldCoins = -5; }, "coins are negative: -5"},
+        {"a screen twice",
+         [] {
+             GameManager* gm = Toolbox::GameManager();
+             if (!gm->activeUiObjects.empty()) gm->activeUiObjects.push_back(gm->activeUiObjects.front());
+         },
+         "is registered twice"},
+        {"a reward without a video",
+         [] {
+             // Pays at once when the game holds a pay-out, as a doubled or
+             // stray reward callback would.
+             if (AdsManagerWrapper::NotifyReward) AdsManagerWrapper::NotifyReward();
+             else AdsManagerWrapper::NotifyReward = [] {};
+         },
+         "rewards paid for"},
+        {"no way forward",
+         [] {
+             // Every screen gone, as after a flow that closes one screen and
+             // never opens the next.
+             std::vector<GameObject*> screens;
+             for (Scene* scene : {&Engine::Get().ActiveScene(), &Engine::Get().PersistentScene()}) {
+                 for (const auto& root : scene->roots()) {
+                     if (root->activeSelf() && !root->GetComponentsInChildren<Canvas>().empty()) {
+                         screens.push_back(root.get());
+                     }
+                 }
+             }
+             for (GameObject* o : screens) o->SetActive(false);
+         },
+         "no way forward for"},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        test::TestGameOptions options;
+        options.launch = {{"monkey", "11"}, {"ads-speed", "100"}};
+        test::TestGame game(options);
+        ASSERT_TRUE(game.booted());
+        Monkey* monkey = game.engine().FindSubsystem<Monkey>();
+        ASSERT_NE(monkey, nullptr);
+        game.RunSeconds(5.0);
+        ASSERT_FALSE(monkey->broken()) << monkey->violation();
+        EXPECT_TRUE(game.RunUntil(
+            [&] {
+                f.inject();
+                return monkey->broken();
+            },
+            Monkey::kNoWayForwardSeconds * 3));
+        EXPECT_NE(monkey->violation().find(f.report), std::string::npos) << monkey->violation();
+        EXPECT_TRUE(game.LogContains("Monkey | seed 11 at ")) << "one clear line";
+        EXPECT_EQ(game.game().Run(), Monkey::kExitViolation) << "the run ends with an error status";
+    }
 }
 
 } // namespace

@@ -104,7 +104,7 @@ protected:
         Constant::analyticsReady = true;
     }
     void TearDown() override {
-        Constant::analyticsReady = false;
+        Constant::ResetAnalyticsGate();
         engine.reset();
     }
     static void Clear() {
@@ -144,20 +144,40 @@ TEST_F(AdsLogs, TheOfflineInterstitialShowCallIsALogLineOnly) {
     EXPECT_TRUE(sr::AnalyticsFile::Captured().empty());
 }
 
-TEST_F(AdsLogs, NothingLeavesWhileTheAnalyticsGateIsClosed) {
+TEST_F(AdsLogs, EventsWaitForTheAnalyticsGateAndLeaveInOrderWhenItOpens) {
     Clear();
-    Constant::analyticsReady = false;
+    Constant::ResetAnalyticsGate();
     AdsLogsHelper::Logs(Ads_Events::MediumBannerNoInventory);
-    AdsLogsHelper::LogEvent("AppLovin_Custom");
+    AdsLogsHelper::LogEvent("AppLovin:iad.Custom"); // the separators analytics does not take
+    Constant::LogDesignEvent("User_Without_Internet");
     EXPECT_TRUE(sr::AnalyticsFile::Captured().empty());
     EXPECT_TRUE(sr::Log::Captured().empty());
 
-    Constant::analyticsReady = true;
-    AdsLogsHelper::Logs(Ads_Events::MediumBannerNoInventory);
-    AdsLogsHelper::LogEvent("AppLovin:iad.Custom"); // the separators analytics does not take
-    ASSERT_EQ(sr::AnalyticsFile::Captured().size(), 2u);
-    EXPECT_EQ(sr::AnalyticsFile::Captured()[0].name, "AppLovin_MB_NoInventory");
-    EXPECT_EQ(sr::AnalyticsFile::Captured()[1].name, "AppLovin_iad_Custom");
+    Constant::OpenAnalyticsGate();
+    AdsLogsHelper::Logs(Ads_Events::RewardedAdClicked);
+    const std::vector<std::string> expected{"AppLovin_MB_NoInventory", "AppLovin_iad_Custom",
+                                            "User_Without_Internet", "AppLovin_rAd_Clicked"};
+    std::vector<std::string> sent;
+    for (const auto& r : sr::AnalyticsFile::Captured()) sent.push_back(r.name);
+    EXPECT_EQ(sent, expected);
+    for (const auto& name : expected) EXPECT_EQ(sr::Log::Count("event Is:: " + name), 1) << name;
+
+    // Opening again sends nothing twice.
+    Constant::OpenAnalyticsGate();
+    EXPECT_EQ(sr::AnalyticsFile::Captured().size(), expected.size());
+}
+
+TEST_F(AdsLogs, AnSdkThatNeverGetsReadyHoldsOnlyTheNewestEvents) {
+    Clear();
+    Constant::ResetAnalyticsGate();
+    const size_t extra = 5;
+    for (size_t i = 0; i < Constant::kMaxHeldEvents + extra; ++i) Constant::LogDesignEvent("E" + std::to_string(i));
+    EXPECT_EQ(Constant::HeldEventCount(), Constant::kMaxHeldEvents);
+    Constant::OpenAnalyticsGate();
+    const auto& sent = sr::AnalyticsFile::Captured();
+    ASSERT_EQ(sent.size(), Constant::kMaxHeldEvents);
+    EXPECT_EQ(sent.front().name, "E" + std::to_string(extra));
+    EXPECT_EQ(sent.back().name, "E" + std::to_string(Constant::kMaxHeldEvents + extra - 1));
 }
 
 } // namespace

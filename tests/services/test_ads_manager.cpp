@@ -176,6 +176,8 @@ TEST_F(AdsManager, FailedLoadsBackOffUpTo64SecondsAndStartOverAfterASuccess) {
 TEST_F(AdsManager, OfflineAtInitialisationLeavesEveryOperationInert) {
     Boot({{"ads-fill", "1"}}, 4096, /*offline=*/true);
     WaitForAnalytics();
+    EXPECT_EQ(AnalyticsFile::Count("User_Without_Internet", "sdk"), 1)
+        << "sent at start, before analytics was ready, and held until it was";
     Ads().Initialize();
     EXPECT_EQ(Log("QX >> AppLovin:NoInternet"), 1);
     EXPECT_EQ(AnalyticsFile::Count("AppLovin_NotReadyNoInternet", "sdk"), 1);
@@ -350,7 +352,7 @@ TEST_F(AdsManager, BannersShowOnceUntilHiddenAndAreNeverRequestedAgainByTheGame)
     EXPECT_EQ(Log("QX >> AppLovin:smallBanner:Clicked"), 1);
 }
 
-TEST_F(AdsManager, RevenueGoesToAnalyticsAsAdImpressionOnlyOnceAnalyticsIsReady) {
+TEST_F(AdsManager, RevenueGoesToAnalyticsAsAdImpressionOnceAnalyticsIsReady) {
     Boot({{"ads-fill", "1"}});
     StartAds();
     ASSERT_TRUE(RunUntilLog("QX >> AppLovin:rad:Loaded", 1, 5.0));
@@ -372,12 +374,13 @@ TEST_F(AdsManager, RevenueGoesToAnalyticsAsAdImpressionOnlyOnceAnalyticsIsReady)
     ASSERT_TRUE(RunUntilLog("QX >> AppLovin:rad:Closed", 1, 5.0));
     EXPECT_TRUE(impressions("REWARDED").empty()) << "the gate was closed";
 
-    Constant::analyticsReady = true;
+    Constant::OpenAnalyticsGate();
+    EXPECT_EQ(impressions("REWARDED").size(), 1u) << "the held impression leaves when the gate opens";
     ASSERT_TRUE(RunUntilLog("QX >> AppLovin:rad:Loaded", 2, 5.0));
     Ads().ShowRewardedVideo([] {});
     ASSERT_TRUE(RunUntilLog("QX >> AppLovin:rad:Closed", 2, 5.0));
     const auto got = impressions("REWARDED");
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got.size(), 2u);
     const auto& p = got[0].params;
     ASSERT_EQ(p.size(), 6u);
     const char* names[] = {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"};
@@ -390,6 +393,47 @@ TEST_F(AdsManager, RevenueGoesToAnalyticsAsAdImpressionOnlyOnceAnalyticsIsReady)
     EXPECT_LE(value, Net().settings().Format(AdFormat::Rewarded).revenueMax + 1e-9);
     EXPECT_EQ(std::get<std::string>(p[5].value), "USD");
     EXPECT_EQ(got[0].sink, "sdk");
+}
+
+// A misbehaving SDK: the rewarded video's callbacks doubled, late (after the ad
+// is gone) or missing. The video itself closes early and pays nothing, so only
+// the replayed callbacks can pay.
+TEST_F(AdsManager, ARewardedShowPaysAtMostOnceWhateverItsCallbacksDo) {
+    enum Call { Reward, Hidden };
+    struct Row {
+        const char* name;
+        std::vector<Call> calls;
+        int paid;
+    };
+    const Row rows[] = {
+        {"reward doubled", {Reward, Reward, Hidden}, 1},
+        {"reward after hidden", {Hidden, Reward}, 1},
+        {"reward twice after hidden", {Hidden, Reward, Reward}, 1},
+        {"reward missing", {Hidden, Hidden}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        game.reset();
+        Boot({{"ads-fill", "1"}, {"ads-skip-rewarded", "1"}});
+        StartAds();
+        ASSERT_TRUE(RunUntilLog("QX >> AppLovin:rad:Loaded", 1, 5.0));
+        int paid = 0;
+        Ads().ShowRewardedVideo([&paid] { ++paid; });
+        ASSERT_TRUE(RunUntilAdClosed());
+        const AdCallbacks& cb = Net().callbacks(AdFormat::Rewarded);
+        const AdInfo info{};
+        for (Call c : row.calls) {
+            if (c == Reward) cb.onRewardReceived(Unit(AdFormat::Rewarded), AdReward{}, info);
+            else cb.onHidden(Unit(AdFormat::Rewarded), info);
+            game->RunFrames(1);
+        }
+        EXPECT_EQ(paid, row.paid);
+        if (row.paid == 0) continue; // a reward arriving now would be a late one, and pay
+        // A stray reward after the show has paid pays nothing more.
+        cb.onRewardReceived(Unit(AdFormat::Rewarded), AdReward{}, info);
+        game->RunFrames(2);
+        EXPECT_EQ(paid, row.paid);
+    }
 }
 
 // A screen with a rewarded button.
