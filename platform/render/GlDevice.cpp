@@ -73,8 +73,8 @@ void main() {
         float diffuse = max(dot(n, l), 0.0);
         // Blinn-Phong highlight, a sheen rather than a mirror.
         vec3 h = normalize(l + toEye / max(dist, 0.001));
-        float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 40.0) * 0.35 : 0.0;
-        rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
+        float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 40.0) * 0.35 : 0.0;
+        rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * shine;
     }
     rgb += uEmission;
     if (uFogRange.y > uFogRange.x) {
