@@ -118,7 +118,9 @@ void LevelCompleteListner::Start() {
         stuntsBonus = award.stuntsBonus;
         if (std::vector<int32_t>* stars = p.StarsOfMode(p.lastSelectedGameMode);
             stars && level >= 0 && size_t(level) < stars->size()) {
-            (*stars)[size_t(level)] = award.stars;
+            // The level keeps its best result: a worse replay never takes stars away.
+            int32_t& best = (*stars)[size_t(level)];
+            best = std::max(best, int32_t(award.stars));
         }
         star_count = award.stars;
         totalCoins = timeBonus + stuntsBonus;

@@ -96,7 +96,7 @@ TEST(LevelComplete, UnlocksOnlyFromTheLastUnlockedLevelAndNeverPastTheModesLast)
         bool unlocksNext;
     };
     const Case cases[] = {
-        {0, 1, 3, 0, 1, false},  // a replay: no unlock, stars overwritten by a worse result
+        {0, 1, 3, 0, 1, false},  // a replay: no unlock, and a worse result keeps the stored 3 stars
         {0, 3, 3, 1, 3, true},   // the last unlocked level opens the next
         {0, 19, 19, 2, 5, false}, // the mode's last level
         {2, 10, 10, 2, 5, false},
@@ -107,7 +107,7 @@ TEST(LevelComplete, UnlocksOnlyFromTheLastUnlockedLevelAndNeverPastTheModesLast)
         Stage s({.mode = c.mode, .level = c.level}, false);
         s.UnlockUpTo(c.unlockedUpTo);
         std::vector<int32_t>& stars = *s.prefs().StarsOfMode(c.mode);
-        stars[size_t(c.level)] = 5;
+        stars[size_t(c.level)] = 3;
         const std::vector<bool> unlocked = *s.prefs().UnlockedOfMode(c.mode);
         s.gc().Lives(c.lives);
         const int before = s.coins();
@@ -115,7 +115,7 @@ TEST(LevelComplete, UnlocksOnlyFromTheLastUnlockedLevelAndNeverPastTheModesLast)
         std::vector<bool> expected = unlocked;
         if (c.unlocksNext) expected[size_t(c.unlockedUpTo + 1)] = true;
         EXPECT_EQ(*s.prefs().UnlockedOfMode(c.mode), expected);
-        EXPECT_EQ(stars[size_t(c.level)], c.stars == 0 ? 5 : c.stars);
+        EXPECT_EQ(stars[size_t(c.level)], std::max(3, c.stars)) << "the best result is kept";
         EXPECT_EQ(s.coins() > before, c.stars > 0);
         s.Seconds(2.0);
         EXPECT_EQ(s.Shown("LevelComplete/Panel/Stars/Star0/Fill"), c.stars > 0);
