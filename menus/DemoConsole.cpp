@@ -9,6 +9,7 @@
 #include "core/Toolbox.hpp"
 #include "gameplay/AutoplayDirector.hpp"
 #include "menus/UIManager.hpp"
+#include "results/LevelCompleteListner.hpp"
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Resources.hpp"
 #include "platform/engine/Time.hpp"
@@ -20,12 +21,6 @@ const char* kModeNames[] = {"classic", "mega ramp", "sci-fi"};
 
 const char* ModeName(int mode) { return mode >= 0 && mode < 3 ? kModeNames[mode] : "?"; }
 
-int Stars(int mode, int level) {
-    DB* db = Toolbox::DB();
-    if (!db) return 0;
-    const std::vector<int32_t>* stars = db->Prefs().StarsOfMode(mode);
-    return stars && level >= 0 && size_t(level) < stars->size() ? (*stars)[size_t(level)] : 0;
-}
 
 } // namespace
 
@@ -125,7 +120,7 @@ void DemoConsole::Table() {
         char time[16];
         std::snprintf(time, sizeof time, "%.1f s", double(r.seconds));
         std::printf("%-9s %5d  %-24s %8s %5d %6d %5d%s\n", ModeName(r.mode), r.level + 1, CourseName(r.mode, r.level).c_str(),
-                    time, r.livesLeft, r.coins, Stars(r.mode, r.level), r.finished ? "" : "  (failed)");
+                    time, r.livesLeft, r.coins, r.finished ? LevelCompleteListner::StarsFor(r.livesLeft) : 0, r.finished ? "" : "  (failed)");
     }
     std::printf("%d of %zu levels finished. The full log is in game.log of the data folder.\n", finished,
                 director->results().size());

@@ -67,18 +67,28 @@ void LevelCompleteListner::Reflect(sr::Reflector& r) {
     r("Stars", Stars);
 }
 
+namespace {
+struct AwardRow {
+    int lives, stars, stuntsMin, stuntsMax, timeMin0, timeMax0, timeMin12, timeMax12;
+};
+constexpr AwardRow kAwardTable[] = {
+    {2, 5, 180, 299, 200, 499, 1600, 1999},
+    {1, 3, 110, 169, 100, 299, 1300, 1499},
+    {0, 1, 50, 99, 50, 149, 800, 1599},
+};
+} // namespace
+
+int LevelCompleteListner::StarsFor(int lives) {
+    for (const AwardRow& row : kAwardTable) {
+        if (row.lives == lives) return row.stars;
+    }
+    return 0;
+}
+
 LevelCompleteListner::Award LevelCompleteListner::DrawAward(int lives, int mode) {
-    struct Row {
-        int lives, stars, stuntsMin, stuntsMax, timeMin0, timeMax0, timeMin12, timeMax12;
-    };
-    static constexpr Row kTable[] = {
-        {2, 5, 180, 299, 200, 499, 1600, 1999},
-        {1, 3, 110, 169, 100, 299, 1300, 1499},
-        {0, 1, 50, 99, 50, 149, 800, 1599},
-    };
     Award a;
     if (mode < 0 || mode > 2) return a;
-    for (const Row& row : kTable) {
+    for (const AwardRow& row : kAwardTable) {
         if (row.lives != lives) continue;
         a.valid = true;
         a.stars = row.stars;

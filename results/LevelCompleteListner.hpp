@@ -51,6 +51,8 @@ public:
         int stuntsBonus = 0;
     };
     static Award DrawAward(int lives, int mode);
+    // The stars a finish with this many lives left earns (0 off the table).
+    static int StarsFor(int lives);
 
     void OnEnable() override;
     void OnDisable() override;
