@@ -81,9 +81,12 @@ public:
                 _exit(127);
             }
             // Up to ten seconds for the socket; give up on this number if Xvfb exits.
+            // The socket must be our server's: two runs that picked the same free
+            // number race, the loser's Xvfb exits on the lock, and the socket it
+            // then sees belongs to the winner, which takes it away when it stops.
             bool up = false;
             for (int i = 0; i < 200; ++i) {
-                if (access(socket.c_str(), F_OK) == 0) {
+                if (access(socket.c_str(), F_OK) == 0 && LockOwner(lock) == pid) {
                     up = true;
                     break;
                 }
@@ -123,6 +126,16 @@ public:
     bool startedHere() const { return startedHere_; }
 
 private:
+    // The process id an X server writes into its display's lock file, or -1.
+    static pid_t LockOwner(const std::string& lock) {
+        const int fd = open(lock.c_str(), O_RDONLY);
+        if (fd < 0) return -1;
+        char text[16] = {};
+        const ssize_t n = read(fd, text, sizeof text - 1);
+        close(fd);
+        return n > 0 ? pid_t(std::atol(text)) : -1;
+    }
+
     pid_t pid_ = -1;
     std::string display_;
     bool startedHere_ = false;
