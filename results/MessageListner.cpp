@@ -1,5 +1,6 @@
 #include "results/MessageListner.hpp"
 
+#include "menus/VehicleThumbnails.hpp"
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Reflect.hpp"
@@ -69,6 +70,7 @@ void UnlockMsgListner::EnableProduct(int _val) {
         sr::Log::Warning("UnlockMsgListner: no picture for vehicle " + std::to_string(_val));
         return;
     }
+    VehicleThumbnails::Ensure(); // the rendered car where a GPU draws
     if (img) img->sprite = productImg[size_t(_val)];
 }
 

@@ -41,6 +41,8 @@ public:
 
     void Draw(const FramePlan& plan) override;
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+    // Through a framebuffer object of its own, made and freed in the call.
+    bool DrawOffscreen(const FramePlan& plan, int width, int height, std::vector<uint8_t>& rgba) override;
 
     // GL names alive now (meshes, textures): for tests of the freeing.
     size_t meshCount() const { return meshes_.size(); }
