@@ -298,7 +298,10 @@ void DailyRewardListner::HandleDynamicRewardItems() {
     auto setPicture = [this](sr::Handle<sr::Image>& img, int vehicle) {
         std::shared_ptr<sr::Texture> pic = Picture(vehicle);
         if (!pic) return false; // the steps after a missing picture are left out
-        if (img) img->sprite = pic;
+        if (img) {
+            img->sprite = pic;
+            if (sr::Transform* tile = img->transform().parent()) VehicleThumbnails::ShowName(tile->gameObject().FindChild("Name"), vehicle);
+        }
         return true;
     };
 

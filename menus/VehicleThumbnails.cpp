@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "menus/ShowroomModel.hpp"
+#include "menus/VehicleSelection_Vehicle.hpp"
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Resources.hpp"
@@ -13,6 +14,9 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/Texture.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace {
 
@@ -56,6 +60,32 @@ std::vector<uint8_t> Downsample(const std::vector<uint8_t>& big, int w, int h, i
 }
 
 } // namespace
+
+std::string VehicleThumbnails::Name(int index) {
+    const auto records = sr::Resources::LoadAll<VehicleSelection_Vehicle>("ScriptableObj/Vehicles");
+    return index >= 0 && size_t(index) < records.size() ? records[size_t(index)]->name : std::string();
+}
+
+void VehicleThumbnails::ShowName(sr::GameObject* label, int index) {
+    sr::Text* text = label ? label->GetComponent<sr::Text>() : nullptr;
+    if (!text) return;
+    const std::string name = Name(index);
+    if (!name.empty()) text->SetText(name);
+}
+
+void VehicleThumbnails::ShowOnButton(sr::GameObject* button, int index) {
+    sr::GameObject* icon = button ? button->FindChild("Icon") : nullptr;
+    sr::Image* image = icon ? icon->GetComponent<sr::Image>() : nullptr;
+    auto picture = image ? Picture(index) : nullptr;
+    if (!picture) return;
+    image->sprite = picture;
+    image->preserveAspect = true;
+    if (auto* rect = icon->GetComponent<sr::RectTransform>()) {
+        // Twice as wide as tall, as the pictures are, in the icon's place.
+        rect->sizeDelta = sr::Vec2(rect->sizeDelta.y * 2.2f, rect->sizeDelta.y * 1.1f);
+        rect->anchoredPosition.x += rect->sizeDelta.y * 0.5f;
+    }
+}
 
 std::string VehicleThumbnails::SpritePath(int index) { return "Sprites/Vehicles/vehicle_" + std::to_string(index); }
 

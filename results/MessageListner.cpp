@@ -72,6 +72,7 @@ void UnlockMsgListner::EnableProduct(int _val) {
     }
     VehicleThumbnails::Ensure(); // the rendered car where a GPU draws
     if (img) img->sprite = productImg[size_t(_val)];
+    VehicleThumbnails::ShowName(gameObject().FindChild("Panel/Name"), _val);
 }
 
 void UnlockMsgListner::OnPress_Okay() {

@@ -100,10 +100,10 @@ def flames(pipes, y, z, diameter, rot=None):
     holder's Z (backwards out of the car unless `rot` turns it)."""
     out = []
     for i, x in enumerate(pipes):
-        out.append(part(f"Flame{i}", "sphere", [x, 0, 0], [diameter * 1.5] * 3, "#ff8a1f", emission="#ff5a00",
+        out.append(part(f"Flame{i}", "sphere", [x, 0, 0], [diameter * 2.3] * 3, "#ff6a10", emission="#7a2000",
+                        unlit=True, scale=[1, 1, 3.6]))
+        out.append(part(f"Core{i}", "sphere", [x, 0, -0.05], [diameter * 1.2] * 3, "#ffe9a0", emission="#806a30",
                         unlit=True, scale=[1, 1, 4.2]))
-        out.append(part(f"Core{i}", "sphere", [x, 0, -0.05], [diameter * 0.8] * 3, "#fff2b0", emission="#ffe08a",
-                        unlit=True, scale=[1, 1, 4.8]))
     node = {"name": "NosFlames", "active": False, "position": r4([0, y, z]), "children": out}
     if rot:
         node["rotation"] = r4(rot)

@@ -113,10 +113,10 @@ protected:
         if (car) car->useSharedInput = false;
         return car;
     }
-    // Keeps the camera on the car's front left quarter.
-    void Follow(const CarController& car) {
+    // Keeps the camera on the car's front left quarter (or its rear left one).
+    void Follow(const CarController& car, bool behind = false) {
         const Transform& t = car.transform();
-        camera_->transform().SetPosition(t.TransformPoint(Vec3(-5.5f, 2.4f, 5.5f)));
+        camera_->transform().SetPosition(t.TransformPoint(Vec3(-5.5f, 2.4f, behind ? -6.5f : 5.5f)));
         camera_->transform().LookAt(t.TransformPoint(Vec3(0.f, 0.8f, 0.f)));
     }
 
@@ -231,7 +231,7 @@ TEST_F(VehicleWindow, BrakeReverseAndNitrousLightsFollowTheCar) {
     for (int i = 0; i < 60; ++i) Frame();
     EXPECT_TRUE(flames->activeInHierarchy()) << "nitrous burning shows the flames";
     EXPECT_TRUE(looks->flamesShown());
-    Follow(*car);
+    Follow(*car, true);
     Frame();
     if (auto shot = Shot()) Keep(*shot, "nitrous");
     car->input.boost = 0.f;
@@ -244,7 +244,7 @@ TEST_F(VehicleWindow, BrakeReverseAndNitrousLightsFollowTheCar) {
     EXPECT_TRUE(looks->brakeLit());
     EXPECT_GT(emission().r, off.r + 0.3f) << "the brake lights glow brighter";
     EXPECT_FALSE(looks->reverseLit());
-    Follow(*car);
+    Follow(*car, true);
     Frame();
     if (auto shot = Shot()) Keep(*shot, "braking");
 
