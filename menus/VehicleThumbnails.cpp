@@ -111,6 +111,8 @@ bool VehicleThumbnails::Ensure() {
         sprite->rgba = std::move(picture->rgba);
         sprite->sourceFile.clear(); // a later window must not read the placeholder back
         sprite->filterLinear = true;
+        // No file to read it back from: a later window needs the pixels themselves.
+        sprite->keepPixels = true;
         ++sprite->version;
         ++rendered;
     }

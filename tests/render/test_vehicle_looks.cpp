@@ -2,7 +2,8 @@
 // wheel models spin at the rate its speed asks for, its front wheels' models
 // steer, its wheels hang lower in the air than on the ground, and its brake,
 // reverse and nitrous lights follow what the car does; the thumbnails of the
-// screens are real pictures of the cars, a different one for each.
+// screens are real pictures of the cars, a different one for each, and the
+// unlock message shows the rendered car with its name.
 // SKYRAMPS_SHOT_DIR=folder keeps the pictures for a person to look at.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,11 @@
 #include <filesystem>
 #include <set>
 
+#include "app/Game.hpp"
+#include "core/DB.hpp"
+#include "core/GameManager.hpp"
+#include "core/Toolbox.hpp"
+#include "gameplay/AutoplayLaunch.hpp"
 #include "menus/VehicleThumbnails.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Backend.hpp"
@@ -20,6 +26,7 @@
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Prefabs.hpp"
 #include "platform/engine/Resources.hpp"
+#include "platform/engine/Scene.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/PhysicsModule.hpp"
 #include "platform/physics/WheelCollider.hpp"
@@ -29,6 +36,10 @@
 #include "platform/render/RenderModule.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/WindowBackend.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "platform/vehicle/CarController.hpp"
 #include "platform/vehicle/VehicleLooks.hpp"
 #include "platform/vehicle/VehicleModule.hpp"
@@ -309,6 +320,74 @@ TEST_F(VehicleWindow, ThumbnailsArePicturesOfTheCarsEachItsOwn) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->width, VehicleThumbnails::kWidth);
     EXPECT_EQ(sprite->rgba, pictures[2]->rgba);
+}
+
+} // namespace
+} // namespace sr
+
+namespace sr {
+namespace {
+
+// The game in a window: the screens that show a car show the rendered one with its name.
+TEST(VehicleScreensWindow, TheUnlockMessageShowsTheRenderedCarWithItsName) {
+    test::XvfbServer xvfb;
+    std::string why;
+    if (!xvfb.Start(why)) {
+        if (test::XvfbServer::FindXvfb().empty()) GTEST_SKIP() << why;
+        FAIL() << why;
+    }
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    const std::string dir = test::MakeTempDir("skyramps-vehicle-screens");
+    VehicleThumbnails::Reset();
+    Resources::ClearCache();
+    {
+        GameOptions o;
+        o.headless = false;
+        o.dataDir = dir;
+        o.scene = "0";
+        o.echoLog = false;
+        Game game(o);
+        ASSERT_TRUE(game.Boot());
+        ASSERT_FALSE(game.backend().headless());
+        game.Step();
+        AutoplayLaunch::StopStartupFlow();
+        Toolbox::DB()->Prefs().firstRun = false;
+        SceneManager::LoadScene(1);
+        for (int i = 0; i < 3; ++i) game.Step();
+
+        Toolbox::GameManager()->Instantiate_UnlockCarMsg(3);
+        for (int i = 0; i < 3; ++i) game.Step();
+        GameObject* picture = GameObject::Find("UnlockCarMsg/Panel/Picture");
+        ASSERT_NE(picture, nullptr);
+        const auto* image = picture->GetComponent<Image>();
+        ASSERT_TRUE(image && image->sprite);
+        EXPECT_EQ(image->sprite->width, VehicleThumbnails::kWidth) << "the rendered car, not the committed picture";
+        GameObject* name = GameObject::Find("UnlockCarMsg/Panel/Name");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetComponent<Text>()->text, "MONSTER");
+        const std::string file = dir + "/unlock.png";
+        ASSERT_TRUE(game.backend().SaveScreenshot(file));
+        if (const char* keep = std::getenv("SKYRAMPS_SHOT_DIR")) {
+            std::error_code ec;
+            fs::copy_file(file, fs::path(keep) / "unlock.png", fs::copy_options::overwrite_existing, ec);
+        }
+        // The picture on screen is the car: many colours where it stands.
+        auto shot = Texture::LoadFile(file);
+        ASSERT_NE(shot, nullptr);
+        Engine::Get().GetSubsystem<UiSystem>().LayoutNow();
+        const Vec4 box = picture->GetComponent<RectTransform>()->WindowBounds(); // x, y, width, height
+        const float sx = float(shot->width) / float(Screen::width()), sy = float(shot->height) / float(Screen::height());
+        std::set<uint32_t> colours;
+        for (int y = int(box.y * sy); y < int((box.y + box.w) * sy); y += 3) {
+            for (int x = int(box.x * sx); x < int((box.x + box.z) * sx); x += 3) colours.insert(shot->PixelAt(x, y) & 0xf0f0f000u);
+        }
+        EXPECT_GE(colours.size(), 20u) << "a shaded car, not a flat picture";
+    }
+    VehicleThumbnails::Reset();
+    Resources::ClearCache();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 } // namespace
