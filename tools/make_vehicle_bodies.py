@@ -200,7 +200,7 @@ def buggy():
     wheels = {"FL": [-0.9, 0, 1.3], "FR": [0.9, 0, 1.3], "RL": [-0.9, 0, -1.25], "RR": [0.9, 0, -1.25]}
     body += arches(wheels, 0.45, 0.4, 1.1, TRIM)
     return body, dict(radius=0.45, width=0.36, tyre="#1b1b1e", rim="#f2b705", hub="#2a2a30", knobbly=True), \
-        flames([0.5], 1.5, -1.95, 0.12)
+        flames([0.5], 1.79, -2.28, 0.12, rot=[35, 0, 0])
 
 
 def muscle():

@@ -218,6 +218,17 @@ TEST_F(VehicleWindow, EveryCarsWheelsTurnWithItsSpeedSteerAndHangOnTheirSprings)
         Follow(*car);
         Frame();
         if (auto shot = Shot()) Keep(*shot, "vehicle_" + std::to_string(index) + "_steering");
+
+        // Every car has its exhaust flames.
+        car->input.steer = 0.f;
+        car->input.boost = 1.f;
+        for (int i = 0; i < 10; ++i) Frame();
+        GameObject* flames = car->gameObject().FindChild("NosFlames");
+        ASSERT_NE(flames, nullptr);
+        EXPECT_TRUE(flames->activeInHierarchy());
+        Follow(*car, true);
+        Frame();
+        if (auto shot = Shot()) Keep(*shot, "vehicle_" + std::to_string(index) + "_nitrous");
         Destroy(&car->gameObject());
         Frame();
     }
