@@ -605,7 +605,9 @@ bool GlDevice::DrawOffscreen(const FramePlan& plan, int width, int height, std::
         const int w = drawableWidth_, h = drawableHeight_;
         drawableWidth_ = width;
         drawableHeight_ = height;
+        targetFramebuffer_ = fbo;
         Draw(plan);
+        targetFramebuffer_ = 0;
         int readW = 0, readH = 0;
         ok = ReadPixels(readW, readH, rgba);
         drawableWidth_ = w;

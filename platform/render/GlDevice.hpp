@@ -95,6 +95,9 @@ private:
     uint32_t boundVao_ = 0;
     uint32_t boundTexture_ = 0;
     int errorsLogged_ = 0;
+    // The framebuffer a frame ends in: 0 for the window, DrawOffscreen's own
+    // while it draws. A pass that draws elsewhere first binds this one back.
+    uint32_t targetFramebuffer_ = 0;
 };
 
 } // namespace sr

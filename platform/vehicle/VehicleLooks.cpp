@@ -83,8 +83,10 @@ int VehicleLooks::MergeStaticParts(GameObject& root, const std::vector<std::stri
         if (g.parts.size() < 2) continue;
         auto mesh = std::make_shared<Mesh>();
         const Mat4 toParent = glm::inverse(g.parent->transform().localToWorldMatrix());
+        bool casts = false;
         for (MeshRenderer* r : g.parts) {
             mesh->Append(*r->mesh, toParent * r->gameObject().transform().localToWorldMatrix());
+            casts = casts || r->castShadows;
             r->SetEnabled(false);
             ++switchedOff;
         }
@@ -96,7 +98,7 @@ int VehicleLooks::MergeStaticParts(GameObject& root, const std::vector<std::stri
         auto* drawn = merged->AddComponent<MeshRenderer>();
         drawn->mesh = mesh;
         drawn->material = g.material;
-        drawn->castShadows = g.parts.front()->castShadows;
+        drawn->castShadows = casts;
     }
     return switchedOff;
 }
