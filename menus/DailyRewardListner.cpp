@@ -300,7 +300,9 @@ void DailyRewardListner::HandleDynamicRewardItems() {
         if (!pic) return false; // the steps after a missing picture are left out
         if (img) {
             img->sprite = pic;
-            if (sr::Transform* tile = img->transform().parent()) VehicleThumbnails::ShowName(tile->gameObject().FindChild("Name"), vehicle);
+            if (sr::Transform* tile = img->transform().parent()) {
+                VehicleThumbnails::ShowName(tile->gameObject().FindChild("Name"), vehicle);
+            }
         }
         return true;
     };
