@@ -3,6 +3,9 @@
 // a rewarded video, or the level with the vehicle already chosen. Its buttons
 // call these operations, which hand over to the gameplay controller: the
 // panel's file cannot name the scene's controller itself.
+// Each tile ("Panel/Car_N") shows its vehicle: the name from the garage's
+// record ("Name") and its picture ("Picture": the rendered thumbnail where a
+// GPU draws, the committed sprite headless).
 // Shown and hidden by GameplayController (its CarsPanel field).
 #pragma once
 
@@ -16,5 +19,6 @@ public:
     // The decline button.
     void OnPress_NoThanks();
 
+    void Awake() override;
     static void Describe(sr::ClassBuilder<CarsPanel>& c);
 };

@@ -8,6 +8,7 @@
 #include "core/SoundsManager.hpp"
 #include "core/Toolbox.hpp"
 #include "menus/DailyRewardBtnListner.hpp"
+#include "menus/VehicleThumbnails.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/Reflect.hpp"
@@ -176,6 +177,7 @@ void DailyRewardListner::OnEnable() {
 }
 
 void DailyRewardListner::Start() {
+    VehicleThumbnails::Ensure(); // the vehicle days show the rendered cars where a GPU draws
     Prefs_Data& p = Record();
     rewardButtons.clear();
     ClampNextRewardTime(p);
@@ -296,7 +298,12 @@ void DailyRewardListner::HandleDynamicRewardItems() {
     auto setPicture = [this](sr::Handle<sr::Image>& img, int vehicle) {
         std::shared_ptr<sr::Texture> pic = Picture(vehicle);
         if (!pic) return false; // the steps after a missing picture are left out
-        if (img) img->sprite = pic;
+        if (img) {
+            img->sprite = pic;
+            if (sr::Transform* tile = img->transform().parent()) {
+                VehicleThumbnails::ShowName(tile->gameObject().FindChild("Name"), vehicle);
+            }
+        }
         return true;
     };
 

@@ -10,6 +10,7 @@
 #include "core/VehicleTrial.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "menus/MainMenuListner.hpp"
+#include "menus/VehicleThumbnails.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Random.hpp"
 #include "platform/engine/Reflect.hpp"
@@ -190,6 +191,7 @@ void LevelCompleteListner::SelectRandomLockedCar() {
     RandomLockedCarLC = VehicleTrial::PickLockedOffer(Prefs());
     if (RandomLockedCarLC >= 0) sr::Log::Info("RandomLockedCar: " + std::to_string(RandomLockedCarLC));
     Show(tryCarRewardBtn, RandomLockedCarLC >= 0);
+    if (RandomLockedCarLC >= 0) VehicleThumbnails::ShowOnButton(tryCarRewardBtn.Get(), RandomLockedCarLC);
 }
 
 // ---------------------------------------------------------------- buttons

@@ -7,6 +7,7 @@
 #include "core/Toolbox.hpp"
 #include "core/VehicleTrial.hpp"
 #include "menus/MainMenuListner.hpp"
+#include "menus/VehicleThumbnails.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Random.hpp"
 #include "platform/engine/Reflect.hpp"
@@ -94,6 +95,7 @@ void LevelFailListner::SelectRandomLockedCar() {
     RandomLockedCarLF = VehicleTrial::PickLockedOffer(Prefs());
     if (RandomLockedCarLF >= 0) sr::Log::Info("RandomLockedCar: " + std::to_string(RandomLockedCarLF));
     Show(tryCarRewardBtn, RandomLockedCarLF >= 0);
+    if (RandomLockedCarLF >= 0) VehicleThumbnails::ShowOnButton(tryCarRewardBtn.Get(), RandomLockedCarLF);
 }
 
 // ---------------------------------------------------------------- buttons

@@ -1,5 +1,6 @@
 #include "results/MessageListner.hpp"
 
+#include "menus/VehicleThumbnails.hpp"
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Reflect.hpp"
@@ -69,7 +70,9 @@ void UnlockMsgListner::EnableProduct(int _val) {
         sr::Log::Warning("UnlockMsgListner: no picture for vehicle " + std::to_string(_val));
         return;
     }
+    VehicleThumbnails::Ensure(); // the rendered car where a GPU draws
     if (img) img->sprite = productImg[size_t(_val)];
+    VehicleThumbnails::ShowName(gameObject().FindChild("Panel/Name"), _val);
 }
 
 void UnlockMsgListner::OnPress_Okay() {

@@ -86,7 +86,11 @@ def car_copy(vehicle):
         model = child(wheel, "Model")
         if not model:
             continue
-        at = wheel.get("position", [0, 0, 0])
+        at = list(wheel.get("position", [0, 0, 0]))
+        # Drawn where the wheel stands at rest: below its mount by the spring's
+        # length less the sag under the car's weight (as the garage shows it).
+        collider = next((c for c in wheel.get("components", []) if c.get("type") == "WheelCollider"), {})
+        at[1] -= 0.9 * collider.get("suspensionDistance", 0.3)
         w = copy.deepcopy(model)
         w["name"] = "Wheel" + wheel.get("name", "")
         w["position"] = [round(at[i] - PIVOT[i], 4) for i in range(3)]

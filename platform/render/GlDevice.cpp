@@ -584,4 +584,43 @@ bool GlDevice::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     return true;
 }
 
+bool GlDevice::DrawOffscreen(const FramePlan& plan, int width, int height, std::vector<uint8_t>& rgba) {
+    if (!ready_ || width <= 0 || height <= 0) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        // Draw and ReadPixels work on the drawable's size: the picture's, meanwhile.
+        const int w = drawableWidth_, h = drawableHeight_;
+        drawableWidth_ = width;
+        drawableHeight_ = height;
+        targetFramebuffer_ = fbo;
+        Draw(plan);
+        targetFramebuffer_ = 0;
+        int readW = 0, readH = 0;
+        ok = ReadPixels(readW, readH, rgba);
+        drawableWidth_ = w;
+        drawableHeight_ = h;
+    } else {
+        Log::Warning("GL: no off-screen picture of " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteFramebuffers(1, &fbo);
+    return ok;
+}
+
 } // namespace sr

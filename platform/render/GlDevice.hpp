@@ -41,6 +41,8 @@ public:
 
     void Draw(const FramePlan& plan) override;
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+    // Through a framebuffer object of its own, made and freed in the call.
+    bool DrawOffscreen(const FramePlan& plan, int width, int height, std::vector<uint8_t>& rgba) override;
 
     // GL names alive now (meshes, textures): for tests of the freeing.
     size_t meshCount() const { return meshes_.size(); }
@@ -93,6 +95,9 @@ private:
     uint32_t boundVao_ = 0;
     uint32_t boundTexture_ = 0;
     int errorsLogged_ = 0;
+    // The framebuffer a frame ends in: 0 for the window, DrawOffscreen's own
+    // while it draws. A pass that draws elsewhere first binds this one back.
+    uint32_t targetFramebuffer_ = 0;
 };
 
 } // namespace sr

@@ -96,6 +96,13 @@ public:
         (void)width, (void)height, (void)rgba;
         return false;
     }
+    // Draws `plan` into a picture of its own, width x height pixels (RGBA rows
+    // top to bottom), leaving the window's picture alone: thumbnails made at
+    // load time. False where nothing draws (headless) or it cannot.
+    virtual bool DrawOffscreen(const FramePlan& plan, int width, int height, std::vector<uint8_t>& rgba) {
+        (void)plan, (void)width, (void)height, (void)rgba;
+        return false;
+    }
 };
 
 class Renderer : public Subsystem {

@@ -9,6 +9,7 @@
 #include "platform/vehicle/KeyboardCarInput.hpp"
 #include "platform/vehicle/MovingPlatform.hpp"
 #include "platform/vehicle/VehicleSettings.hpp"
+#include "platform/vehicle/VehicleLooks.hpp"
 #include "platform/vehicle/VehicleSpawner.hpp"
 
 namespace sr {
@@ -24,6 +25,7 @@ void RegisterVehicleModule() {
     RegisterClass<Autopilot>();
     RegisterClass<KeyboardCarInput>();
     RegisterClass<VehicleSpawner>();
+    RegisterClass<VehicleLooks>();
 }
 
 } // namespace sr
