@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes the README's course screenshots: each course is built in a small scene
-# of its own, driven by the autopilot for a few seconds under the chase camera,
-# and shot in a real window under Xvfb. Writes docs/course_<mode>_<nn>.png.
+# Takes the README's course screenshots: each level is played in a real window
+# under Xvfb through the gameplay scene, HUD and all, by the autopilot, and shot
+# a few seconds into the drive. Writes docs/course_<mode>_<nn>.png (mode 1-3,
+# nn the course template, each on one of the five vehicles).
 #   tools/make_screenshots.sh [build dir]     (default build/dev)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,33 +10,23 @@ build="${1:-build/dev}"
 game="$build/app/skyramps"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r resources "$work/res"
 
-shoot() { # mode course sky seconds
-  local mode=$1 course=$2 sky=$3 frames=$(( $4 * 60 ))
-  cat > "$work/res/Scenes/Shot.json" <<JSON
-{ "name": "Shot", "objects": [
-  { "name": "Main Camera", "components": [
-      { "type": "Camera", "fieldOfView": 60, "farClipPlane": 2500 },
-      { "type": "ChaseCamera", "cinematicCamera": "CinematicCamera" } ] },
-  { "name": "CinematicCamera", "components": [ { "type": "CinematicCamera" } ] },
-  { "name": "Sun", "rotation": [50, 30, 0], "components": [ { "type": "Light" } ] },
-  { "name": "Environment", "components": [ { "type": "RenderSettings", "skybox": "Materials/Sky_$sky" } ] },
-  { "name": "Course", "components": [ { "type": "CourseBuilder", "course": "Levels/Mode$mode/Course_$course" } ] },
-  { "name": "Drive", "components": [ { "type": "VehicleSpawner", "vehicle": "Prefabs/Vehicles/Vehicle_0",
-      "chaseCamera": "Main Camera", "keyboard": false, "autopilot": true } ] } ] }
-JSON
-  xvfb-run -a -s "-screen 0 1280x720x24" "$game" --resources "$work/res" --scene Shot --data-dir "$work/data" \
-    --frames "$frames" --screenshot "docs/course_${mode}_${course}.png" --quiet
-  echo "docs/course_${mode}_${course}.png"
+shoot() { # mode course seconds-into-the-level
+  local mode=$1 course=$2 frames=$(( $3 * 60 ))
+  local out="docs/course_${mode}_${course}.png"
+  rm -rf "$work/data"
+  xvfb-run -a -s "-screen 0 1280x720x24" "$game" --scene 2 --autoplay --mode $(( mode - 1 )) --level $(( 10#$course )) \
+    --vehicle $(( (mode + 10#$course) % 5 )) --data-dir "$work/data" --frames "$frames" --screenshot "$out" --quiet \
+    2>/dev/null
+  echo "$out"
 }
 
-shoot 1 00 0 12
-shoot 1 04 1 20
-shoot 1 09 0 30
-shoot 2 01 0 16
-shoot 2 03 1 22
-shoot 2 08 3 26
-shoot 3 02 2 14
-shoot 3 05 2 20
-shoot 3 09 3 28
+shoot 1 00 14
+shoot 1 04 22
+shoot 1 09 32
+shoot 2 01 18
+shoot 2 03 24
+shoot 2 08 28
+shoot 3 02 16
+shoot 3 05 22
+shoot 3 09 30
