@@ -23,7 +23,8 @@ shoot() { # mode course sky seconds
   { "name": "Environment", "components": [ { "type": "RenderSettings", "skybox": "Materials/Sky_$sky" } ] },
   { "name": "Course", "components": [ { "type": "CourseBuilder", "course": "Levels/Mode$mode/Course_$course" } ] },
   { "name": "Drive", "components": [ { "type": "VehicleSpawner", "vehicle": "Prefabs/Vehicles/Vehicle_0",
-      "chaseCamera": "Main Camera", "keyboard": false, "autopilot": true } ] } ] }
+      "chaseCamera": "Main Camera", "keyboard": false, "autopilot": true,
+      "carComponents": ["DriveEffects"] } ] } ] }
 JSON
   xvfb-run -a -s "-screen 0 1280x720x24" "$game" --resources "$work/res" --scene Shot --data-dir "$work/data" \
     --frames "$frames" --screenshot "docs/course_${mode}_${course}.png" --quiet
