@@ -212,19 +212,19 @@ void DriveEffects::Burst(const sr::CarController& car, float impact) {
         if (const sr::WheelCollider* w = h.Get(); w && w->GetGroundHit(hit)) points.push_back(hit.point);
     }
     if (points.empty()) points.push_back(transform().position());
-    const int count = std::min(kParticles, 8 + int(16.f * impact));
+    const int count = std::min(kParticles, 12 + int(12.f * impact));
     const sr::Vec3 carVelocity = car.rigidbody() ? car.rigidbody()->velocity() * 0.3f : sr::Vec3(0.f);
     int started = 0;
     for (Particle& p : particles_) {
         sr::GameObject* o = p.object.Get();
         if (!o || o->activeSelf()) continue;
         const float a = Random01() * 6.2831853f;
-        const float out = (dust ? 1.5f : 3.f) + Random01() * (dust ? 2.f : 5.f);
+        const float out = (dust ? 2.5f : 3.f) + Random01() * (dust ? 3.f : 5.f);
         p.velocity = carVelocity + sr::Vec3{std::cos(a) * out, (dust ? 1.f : 2.5f) + Random01() * 3.f * impact,
                                             std::sin(a) * out};
         p.age = 0.f;
-        p.life = (dust ? 0.7f : 0.45f) + Random01() * 0.35f;
-        p.size = dust ? 0.16f + 0.14f * impact : 0.06f + 0.04f * impact;
+        p.life = (dust ? 0.9f : 0.5f) + Random01() * 0.4f;
+        p.size = dust ? 0.24f + 0.22f * impact : 0.08f + 0.06f * impact;
         o->transform().SetPosition(points[size_t(started) % points.size()] + sr::Vec3{0.f, 0.08f, 0.f});
         o->transform().localScale = sr::Vec3{p.size};
         o->SetActive(true);
@@ -248,7 +248,7 @@ void DriveEffects::MoveParticles(float dt) {
         sr::Transform& t = o->transform();
         t.SetPosition(t.position() + p.velocity * dt);
         const float left = 1.f - p.age / p.life;
-        const float grow = dust ? 1.f + 1.5f * (1.f - left) : left;
+        const float grow = dust ? (1.f + 2.f * (1.f - left)) * std::min(1.f, left * 3.f) : left;
         t.localScale = sr::Vec3{p.size * grow};
     }
 }

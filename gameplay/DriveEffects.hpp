@@ -44,7 +44,7 @@ public:
     float speedLinesFull = 260.f;   // km/h where the lines are at their thickest
 
     static constexpr int kSkidSegments = 240;
-    static constexpr int kParticles = 24;
+    static constexpr int kParticles = 32;
 
     // Read-outs for tests.
     int skidSegmentsLaid() const { return skidLaid_; }
