@@ -22,15 +22,19 @@ constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprec
 // Attribute slots shared by the mesh VAOs and the shaders.
 constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kModel = 3; // kModel takes 3..6
 
-constexpr const char* kMeshVertex = R"(
+// What every instanced draw reads: the corner and its instance's model matrix.
+constexpr const char* kInstanceInputs = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
+)";
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform vec4 uUvTransform; // scale xy, offset zw
 uniform float uUnlit;
 out vec3 vNormal;
@@ -112,12 +116,6 @@ void main() {
 
 // The shadow map's casters: depth only.
 constexpr const char* kDepthVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-uniform mat4 uViewProj;
 void main() {
     gl_Position = uViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
 }
@@ -226,7 +224,7 @@ GlDevice::~GlDevice() {
     if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
 }
 
-uint32_t GlDevice::Compile(const char* name, const char* vertexBody, const char* fragmentBody) {
+uint32_t GlDevice::Compile(const char* name, const std::string& vertexBody, const std::string& fragmentBody) {
     const std::string header = gles_ ? kEsHeader : kDesktopHeader;
     GLuint vs = CompileStage(GL_VERTEX_SHADER, header + vertexBody, name);
     GLuint fs = CompileStage(GL_FRAGMENT_SHADER, header + fragmentBody, name);
@@ -254,11 +252,11 @@ uint32_t GlDevice::Compile(const char* name, const char* vertexBody, const char*
 }
 
 bool GlDevice::Init() {
-    mesh_.program = Compile("mesh", kMeshVertex, kMeshFragment);
+    mesh_.program = Compile("mesh", std::string(kInstanceInputs) + kMeshVertex, kMeshFragment);
     skyProgram_ = Compile("sky", kSkyVertex, kSkyFragment);
     uiProgram_ = Compile("ui", kUiVertex, kUiFragment);
     if (!mesh_.program || !skyProgram_ || !uiProgram_) return false;
-    depthProgram_ = Compile("shadow depth", kDepthVertex, kDepthFragment);
+    depthProgram_ = Compile("shadow depth", std::string(kInstanceInputs) + kDepthVertex, kDepthFragment);
     if (depthProgram_) depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
     else Log::Warning("no shadow map: its shader does not build; the scene is drawn without shadows");
 

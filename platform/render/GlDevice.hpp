@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -80,7 +81,7 @@ private:
     void DrawBatches(const FramePlan& plan, RenderPass pass);
     void DrawUi(const FramePlan& plan);
     void PointInstances(uint32_t firstInstance);
-    uint32_t Compile(const char* name, const char* vertexBody, const char* fragmentBody);
+    uint32_t Compile(const char* name, const std::string& vertexBody, const std::string& fragmentBody);
 
     bool gles_ = false;
     bool ready_ = false;

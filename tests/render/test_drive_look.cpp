@@ -3,7 +3,8 @@
 // with the game's DriveEffects on it. Each test checks a fact the picture must
 // show: the car's shadow lies on the road where the sun puts it and moves with
 // the sun and the car; a hard brake leaves dark marks on the road; streaks rush
-// over the sky above 200 km/h and none show with reduced motion.
+// over the sky above 200 km/h and none show with reduced motion. The shadow is
+// drawn once more through a GL ES 3.0 context, the phones' subset.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -56,13 +57,16 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("SKYRAMPS_GLES", gles_ ? "1" : "0", 1);
         Input::Reset();
         engine_ = std::make_unique<Engine>();
         RegisterGameModules();
         Application::SetPersistentDataPath(dir_);
         backend_ = CreateWindowBackend();
         ASSERT_TRUE(backend_ && backend_->Init()) << "no GL window on " << xvfb_.display();
-        ASSERT_NE(dynamic_cast<GlDevice*>(Renderer::Get()->device()), nullptr);
+        GlDevice* device = dynamic_cast<GlDevice*>(Renderer::Get()->device());
+        ASSERT_NE(device, nullptr);
+        if (gles_ && !device->gles()) GTEST_SKIP() << "no GL ES 3.0 context here";
         camera_ = GameObject::Create("Camera")->AddComponent<Camera>();
         camera_->farClipPlane = 2000.f;
         sun_ = GameObject::Create("Sun")->AddComponent<Light>();
@@ -72,6 +76,7 @@ protected:
     void TearDown() override {
         engine_.reset();
         backend_.reset();
+        unsetenv("SKYRAMPS_GLES");
         Input::Reset();
         std::error_code ec;
         if (!dir_.empty()) fs::remove_all(dir_, ec);
@@ -142,6 +147,9 @@ protected:
         camera_->transform().SetRotation(QuatFromEuler(Vec3(90.f, 0.f, 0.f)));
     }
 
+    void ShadowFollowsSunAndCar();
+
+    bool gles_ = false; // open a GL ES 3.0 context, as a phone has
     XvfbServer xvfb_;
     std::string dir_;
     std::unique_ptr<Engine> engine_;
@@ -152,7 +160,12 @@ protected:
     CarController* controller_ = nullptr;
 };
 
-TEST_F(DriveLookTest, TheCarsShadowFallsOnTheRoadWhereTheSunPutsItAndFollowsTheCar) {
+class DriveLookEsTest : public DriveLookTest {
+protected:
+    DriveLookEsTest() { gles_ = true; }
+};
+
+void DriveLookTest::ShadowFollowsSunAndCar() {
     Road(80.f);
     GameObject* car = Car({0.f, 3.f, 30.f}); // held in the air over the road
     ASSERT_NE(car, nullptr);
@@ -183,7 +196,17 @@ TEST_F(DriveLookTest, TheCarsShadowFallsOnTheRoadWhereTheSunPutsItAndFollowsTheC
     ASSERT_TRUE(moved);
     EXPECT_LT(RoadLuma(*moved, {side, 0.f, 40.f}, 0.5f), RoadLuma(*fromLeft, {side, 0.f, 40.f}, 0.5f) * 0.8f);
     EXPECT_GT(RoadLuma(*moved, {side, 0.f, 30.f}, 0.5f), RoadLuma(*fromLeft, {side, 0.f, 30.f}, 0.5f) * 1.2f);
+
+    // The lowest quality level goes without.
+    QualitySettings::SetQualityLevel(0);
+    auto plain = shotWithSunFrom(90.f, "shadow_quality0");
+    QualitySettings::SetQualityLevel(2);
+    ASSERT_TRUE(plain);
+    EXPECT_GT(RoadLuma(*plain, {side, 0.f, 40.f}, 0.5f), RoadLuma(*moved, {side, 0.f, 40.f}, 0.5f) * 1.2f);
 }
+
+TEST_F(DriveLookTest, TheCarsShadowFallsOnTheRoadWhereTheSunPutsItAndFollowsTheCar) { ShadowFollowsSunAndCar(); }
+TEST_F(DriveLookEsTest, TheCarsShadowFallsOnTheRoadWhereTheSunPutsItAndFollowsTheCar) { ShadowFollowsSunAndCar(); }
 
 TEST_F(DriveLookTest, AHardBrakeLeavesDarkMarksOnTheRoad) {
     Road(200.f);
