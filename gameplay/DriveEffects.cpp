@@ -23,7 +23,7 @@ SR_DEFINE_CLASS(DriveEffects)
 namespace {
 constexpr float kPausedTimeScale = 0.01f; // below this the game counts as paused
 constexpr float kMarkLift = 0.02f;        // metres above the road
-constexpr float kMarkStep = 0.35f;        // metres a wheel rolls between two segments
+constexpr float kMarkStep = 0.35f;        // metres a wheel rolls between two segments, at least
 constexpr float kMarkBreak = 2.5f;        // a longer step (a jump, a respawn) starts a new strip
 constexpr int kSpeedLines = 36;
 
@@ -55,6 +55,7 @@ int GameMode() {
 void DriveEffects::Reflect(sr::Reflector& r) {
     r("skidFrom", skidFrom);
     r("brakeMarkSpeed", brakeMarkSpeed);
+    r("hardCornering", hardCornering);
     r("skidFadeSeconds", skidFadeSeconds);
     r("skidWidth", skidWidth);
     r("speedLinesFrom", speedLinesFrom);
@@ -143,6 +144,12 @@ void DriveEffects::LayMarks(const sr::CarController& car) {
     tracks_.resize(wheels.size());
     const bool fast = std::fabs(car.forwardSpeed) > brakeMarkSpeed;
     const sr::Vec3 side = transform().right();
+    // Cornering at the tyres' limit: the turn's sideways pull (speed x turn rate).
+    float cornering = 0.f;
+    if (const sr::Rigidbody* body = car.rigidbody(); body && fast) {
+        cornering = std::fabs(glm::dot(body->angularVelocity(), transform().up()) * car.forwardSpeed / 3.6f);
+    }
+    const bool hardCorner = cornering > hardCornering;
     for (size_t i = 0; i < wheels.size(); ++i) {
         Track& t = tracks_[i];
         const sr::WheelCollider* w = wheels[i].Get();
@@ -152,7 +159,7 @@ void DriveEffects::LayMarks(const sr::CarController& car) {
             continue;
         }
         const bool braking = fast && w->brakeTorque > 0.6f * std::max(car.brakeTorque, 1.f);
-        if (hit.skid < skidFrom && !braking) {
+        if (hit.skid < skidFrom && !braking && !hardCorner) {
             t.on = false;
             continue;
         }
@@ -167,7 +174,8 @@ void DriveEffects::LayMarks(const sr::CarController& car) {
             t.right = right;
             continue;
         }
-        if (step >= kMarkStep) {
+        // Longer segments at speed, so the pool holds a few seconds of marks.
+        if (step >= std::max(kMarkStep, std::fabs(car.forwardSpeed) / 3.6f * 0.04f)) {
             if (!skidMesh_) MakeSkidMarks();
             AddSegment(t, left, right);
         }

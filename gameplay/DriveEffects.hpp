@@ -3,7 +3,8 @@
 // controller, wheels and CarAudio's landing count, and changes none of them.
 //   shadow      the car's opaque parts cast the sun's shadow (castShadows);
 //   skid marks  a dark strip laid on the road behind each wheel that slides
-//               (the wheel's skid read-out) or brakes hard at speed; a fixed
+//               (the wheel's skid read-out), brakes hard at speed, or holds
+//               a turn at the tyres' limit (hardCornering); a fixed
 //               pool of segments, the oldest reused first, each fading out
 //               over skidFadeSeconds; all of them one mesh, one draw;
 //   landing     a burst of small pooled particles at the wheels when CarAudio
@@ -37,13 +38,14 @@ class DriveEffects : public sr::Component {
 public:
     // Tuning.
     float skidFrom = 0.35f;         // a wheel's skid (0 grip .. 1 sliding) that marks the road
-    float brakeMarkSpeed = 30.f;    // km/h above which a hard-braking wheel marks the road
+    float brakeMarkSpeed = 30.f;    // km/h above which a hard-braking or hard-cornering wheel marks the road
+    float hardCornering = 11.f;     // m/s² of sideways pull in a turn that marks the road
     float skidFadeSeconds = 8.f;    // a mark's life
     float skidWidth = 0.24f;        // metres
     float speedLinesFrom = 200.f;   // km/h
     float speedLinesFull = 260.f;   // km/h where the lines are at their thickest
 
-    static constexpr int kSkidSegments = 240;
+    static constexpr int kSkidSegments = 400;
     static constexpr int kParticles = 32;
 
     // Read-outs for tests.

@@ -1,11 +1,13 @@
 // The car's drive effects in the real gameplay scene, headless: they cost
 // nothing while nothing draws, and with a picture wanted (as in a window) a
-// hard brake lays marks, a landing throws particles, and speed lines come
-// above 200 km/h unless motion is reduced. The window tests of tests/render
-// look at the same effects on screen.
+// hard brake, a handbrake turn or a turn at full lock lays marks, a landing
+// throws particles, and speed lines come above 200 km/h unless motion is
+// reduced. The window tests of tests/render look at the same effects on screen.
 #include <gtest/gtest.h>
 
 #include "gameplay/CameraFeel.hpp"
+#include "platform/physics/WheelCollider.hpp"
+#include "platform/vehicle/CarController.hpp"
 #include "gameplay/DriveEffects.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -30,6 +32,7 @@ struct EffectsDrive : Drive {
     }
     // A hard brake from 90 km/h on the test level's floor.
     void HardBrake() {
+        car()->transform().SetRotation(sr::Quat{1.f, 0.f, 0.f, 0.f});
         Teleport(sr::Vec3(0.f, 0.6f, 10.f));
         body()->SetVelocity(car()->transform().forward() * 25.f);
         controller->useSharedInput = false;
@@ -53,7 +56,7 @@ TEST(DriveEffects, NothingIsMadeWhileNothingDraws) {
     EXPECT_EQ(sr::GameObject::Find("LandingParticle"), nullptr);
 }
 
-TEST(DriveEffects, BrakesMarkTheRoadLandingsThrowParticlesAndTheCarCastsAShadow) {
+TEST(DriveEffects, BrakesAndHardTurnsMarkTheRoadLandingsThrowParticlesAndTheCarCastsAShadow) {
     EffectsDrive d;
     sr::Renderer::Get()->SetSkipsUnusedPlans(false); // as a window does
     ASSERT_TRUE(d.Ready());
@@ -68,11 +71,32 @@ TEST(DriveEffects, BrakesMarkTheRoadLandingsThrowParticlesAndTheCarCastsAShadow)
     EXPECT_GT(casting, 8);
     EXPECT_GT(sr::Renderer::Get()->stats().shadows, 0) << "the car is drawn into the sun's shadow map";
 
-    d.game().RunFrames(10);
-    EXPECT_EQ(d.effects->skidSegmentsLaid(), 0) << "rolling straight marks nothing";
-    d.HardBrake();
+    // The player's own inputs (keys), from speed on the test level's floor.
+    struct Case {
+        const char* what;
+        float kmh;
+        sr::CarInput input;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"rolling straight", 90.f, sr::CarInput{1.f, 0.f, 0.f, 0.f, 0.f}, false},
+        {"a gentle bend", 90.f, sr::CarInput{1.f, 0.f, 0.f, 0.3f, 0.f}, false},
+        {"a hard brake", 90.f, sr::CarInput{0.f, 1.f, 0.f, 0.f, 0.f}, true},
+        {"full lock at speed", 120.f, sr::CarInput{1.f, 0.f, 0.f, 1.f, 0.f}, true},
+        {"a handbrake turn", 90.f, sr::CarInput{0.f, 0.f, 10.f, -1.f, 0.f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.car()->transform().SetRotation(sr::Quat{1.f, 0.f, 0.f, 0.f});
+        d.Teleport(sr::Vec3(0.f, 0.6f, 10.f));
+        d.body()->SetVelocity(d.car()->transform().forward() * (c.kmh / 3.6f));
+        const int before = d.effects->skidSegmentsLaid();
+        sr::CarController::sharedInput = c.input;
+        d.Seconds(1.0);
+        sr::CarController::sharedInput = sr::CarInput{};
+        EXPECT_EQ(d.effects->skidSegmentsLaid() > before + 5, c.marks) << d.effects->skidSegmentsLaid() - before;
+    }
     const int laid = d.effects->skidSegmentsLaid();
-    EXPECT_GT(laid, 10);
     ASSERT_NE(d.effects->skidRenderer(), nullptr);
     EXPECT_TRUE(d.effects->skidRenderer()->enabled());
     // One pool: a second brake reuses it, the mesh never grows.
