@@ -67,7 +67,7 @@ uniform vec3 uAmbient;
 uniform float uUnlit;
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix; // world to the map's texture space (xy) and depth (z)
-uniform float uShadowOn;    // 0: no map; 1: one filtered lookup; 2: nine
+uniform float uShadowOn;    // 0: no map; 1: one filtered lookup; 2: four
 uniform float uShadowTexel; // one texel of the map in its texture space
 out vec4 fragColor;
 // How much of the sun reaches this point: 1 lit .. 0 in a caster's shadow.
@@ -81,13 +81,13 @@ float Sunlight(vec3 n, vec3 l) {
     // Below the map's depth range counts as its far end: shadowed only under a caster.
     float depth = min(p.z - 0.0015, 1.0);
     if (uShadowOn < 1.5) return texture(uShadowMap, vec3(p.xy, depth));
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.5, depth));
-        }
-    }
-    return sum / 9.0;
+    // Four filtered lookups a texel apart: a soft edge three texels wide.
+    vec2 o = vec2(uShadowTexel);
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), depth));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), depth));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), depth));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), depth));
+    return sum * 0.25;
 }
 void main() {
     // 3D uvs start at the picture's bottom row; its rows are stored top first.

@@ -70,7 +70,7 @@ struct FramePlan {
     Color ambient{0.35f, 0.38f, 0.45f, 1.f};
     // The sun's shadow map: world to the map's clip space (an orthographic
     // view along lightDirection), its size in texels and the width of its
-    // soft edge (1: one filtered lookup, 2: nine of them). Off: no map.
+    // soft edge (1: one filtered lookup, 2: four of them). Off: no map.
     bool shadowMap = false;
     Mat4 shadowViewProj{1.f};
     int shadowMapSize = 1024;
