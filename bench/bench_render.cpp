@@ -7,7 +7,8 @@
 // The window part is skipped, with a message, when no display can be had.
 // BM_BusiestCourse builds every course of the three modes with its car and
 // looks down it from behind the spawn point, as the drive starts (the whole
-// course ahead in view): `draw_calls` and `triangles` are the largest frame's.
+// course ahead in view): `draw_calls` and `triangles` are the largest frame's,
+// the sun's shadow map of the car included.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 
 #include "app/Game.hpp"
 #include "app/Modules.hpp"
+#include "gameplay/DriveEffects.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Prefabs.hpp"
@@ -142,7 +144,8 @@ sr::RenderStats CourseFrame(const std::string& course) {
     sr::GameObject* spawn = root->FindChild("CarSpawnLevel");
     const sr::Vec3 at = spawn->transform().position();
     const sr::Quat rot = spawn->transform().rotation();
-    sr::Instantiate(sr::Resources::Load<sr::Prefab>("Prefabs/Vehicles/Vehicle_0"), at, rot);
+    sr::GameObject* car = sr::Instantiate(sr::Resources::Load<sr::Prefab>("Prefabs/Vehicles/Vehicle_0"), at, rot);
+    if (car) car->AddComponent<DriveEffects>(); // as the game's car: its shadow is drawn
     sr::GameObject* cam = sr::GameObject::Create("Main Camera");
     auto* camera = cam->AddComponent<sr::Camera>();
     camera->farClipPlane = 2500.f;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "gameplay/CarAudio.hpp"
-#include "gameplay/GameplayLink.hpp"
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/Reflect.hpp"
@@ -23,27 +22,12 @@ void CameraFeel::Reflect(sr::Reflector& r) {
     r("shakeSeconds", shakeSeconds);
     r("nitrousFieldOfView", nitrousFieldOfView);
     r("kickRate", kickRate);
-    r("speedLinesFrom", speedLinesFrom);
-}
-
-void CameraFeel::ShowSpeedLines(const sr::CarController* car) {
-    sr::GameObject* lines = GameplayLink::WindEffect();
-    if (!lines) return;
-    const bool fast = car && car->speed > speedLinesFrom;
-    if (fast && !lines->activeSelf()) {
-        lines->SetActive(true);
-        linesShown_ = true;
-    } else if (!fast && linesShown_) {
-        linesShown_ = false;
-        if (!car || !car->boosting) lines->SetActive(false);
-    }
 }
 
 void CameraFeel::LateUpdate() {
     shakeOffset = sr::Vec3(0.f);
     const sr::ChaseCamera* chase = gameObject().GetComponent<sr::ChaseCamera>();
     const sr::CarController* car = chase && chase->enabled() ? chase->playerCar.Get() : nullptr;
-    ShowSpeedLines(car);
     if (!car) {
         shake_ = 0.f;
         fieldOfViewKick = 0.f;

@@ -4,9 +4,7 @@
 // to the chase camera's object at spawn, after the chase camera, so it runs
 // after it. The player's reduced-motion switch (the preference
 // kReducedMotionKey, 1 = on) turns both off.
-// Above speedLinesFrom km/h it also shows the scene's speed streaks (the
-// overlay the nitrous button shows), and hides them again when the car slows,
-// unless nitrous still burns.
+// (The speed lines above 200 km/h are the car's DriveEffects.)
 #pragma once
 
 #include "platform/engine/Component.hpp"
@@ -27,7 +25,6 @@ public:
     float shakeSeconds = 0.45f;
     float nitrousFieldOfView = 8.f; // degrees added while nitrous burns
     float kickRate = 6.f;           // how fast (1/s) the view widens and narrows
-    float speedLinesFrom = 200.f;   // km/h
 
     // Read-outs: what was laid over the camera this frame.
     sr::Vec3 shakeOffset{0.f};
@@ -37,11 +34,9 @@ public:
     void LateUpdate() override;
 
 private:
-    void ShowSpeedLines(const sr::CarController* car);
     int seenLandings_ = -1;
     float shake_ = 0.f;   // 0..1, fading
     float clock_ = 0.f;
     float lastFov_ = -1.f; // the lens's view as this left it
     float baseFov_ = 60.f;
-    bool linesShown_ = false; // the streaks are up because of the speed
 };

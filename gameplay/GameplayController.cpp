@@ -10,6 +10,7 @@
 #include "gameplay/CameraFeel.hpp"
 #include "gameplay/CameraLookAtPlayer.hpp"
 #include "gameplay/CarAudio.hpp"
+#include "gameplay/DriveEffects.hpp"
 #include "gameplay/CountdownHandler.hpp"
 #include "gameplay/EndCameraAnimation.hpp"
 #include "gameplay/HUDListner.hpp"
@@ -181,6 +182,7 @@ void GameplayController::SpawnVehicle() {
     const sr::Transform& at = point->transform();
     spawnedVehicle = sr::Instantiate(selectedVehicle, at.position(), at.rotation(), &point->transform());
     if (sr::GameObject* car = spawnedVehicle.Get(); car && !car->GetComponent<CarAudio>()) car->AddComponent<CarAudio>();
+    if (sr::GameObject* car = spawnedVehicle.Get(); car && !car->GetComponent<DriveEffects>()) car->AddComponent<DriveEffects>();
     if (cameraController) {
         cameraController->SetTarget(SpawnedCar());
         sr::GameObject& lens = cameraController->gameObject();

@@ -7,6 +7,7 @@
 #include "gameplay/CarAudio.hpp"
 #include "gameplay/CarSettingsDebugger.hpp"
 #include "gameplay/CarsPanel.hpp"
+#include "gameplay/DriveEffects.hpp"
 #include "gameplay/Coins_pickup.hpp"
 #include "gameplay/FlipCar.hpp"
 #include "gameplay/ContinueDrive.hpp"
@@ -49,6 +50,7 @@ void RegisterGameplayModule() {
     sr::RegisterClass<WatchReplayButton>();
     sr::RegisterClass<ContinueDriveListner>();
     sr::RegisterClass<CarAudio>();
+    sr::RegisterClass<DriveEffects>();
     sr::RegisterClass<CameraFeel>();
     // A run that plays by itself and starts in the start-up scene needs the
     // director before that scene's first frame; one opened straight in the

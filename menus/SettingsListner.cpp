@@ -32,6 +32,7 @@ void SettingsListner::Describe(sr::ClassBuilder<SettingsListner>& c) {
     c.Op("OnPress_FullScreen", &SettingsListner::OnPress_FullScreen);
     c.Op("OnPress_VSync", &SettingsListner::OnPress_VSync);
     c.Op("OnPress_ReducedMotion", &SettingsListner::OnPress_ReducedMotion);
+    c.Op("OnPress_ZoneWords", &SettingsListner::OnPress_ZoneWords);
     c.Op("OnPress_Quality", &SettingsListner::OnPress_Quality);
     c.Op("OnPress_Rebind", &SettingsListner::OnPress_Rebind);
     c.Op("OnPress_Page", &SettingsListner::OnPress_Page);
@@ -46,6 +47,7 @@ void SettingsListner::Reflect(sr::Reflector& r) {
     r("fullScreenToggle", fullScreenToggle);
     r("vSyncToggle", vSyncToggle);
     r("reducedMotionToggle", reducedMotionToggle);
+    r("zoneWordsToggle", zoneWordsToggle);
     r("qualityFrames", qualityFrames);
     r("keyTexts", keyTexts);
     r("pages", pages);
@@ -74,6 +76,7 @@ void SettingsListner::Start() {
     if (fullScreenToggle) fullScreenToggle->SetIsOnWithoutNotify(sr::Screen::fullScreen());
     if (vSyncToggle) vSyncToggle->SetIsOnWithoutNotify(sr::Screen::vSync());
     if (reducedMotionToggle) reducedMotionToggle->SetIsOnWithoutNotify(CameraFeel::ReducedMotion());
+    if (zoneWordsToggle) zoneWordsToggle->SetIsOnWithoutNotify(sr::PlayerPrefs::GetInt(kZoneWordsKey, 1) != 0);
     ShowQuality();
     ShowKeys();
     ShowSwitches();
@@ -160,6 +163,11 @@ void SettingsListner::OnPress_ReducedMotion(bool _val) {
     ShowSwitches();
 }
 
+void SettingsListner::OnPress_ZoneWords(bool _val) {
+    sr::PlayerPrefs::SetInt(kZoneWordsKey, _val ? 1 : 0);
+    ShowSwitches();
+}
+
 void SettingsListner::OnPress_VSync(bool _val) {
     DesktopSettings::SetVSync(_val);
     ShowSwitches();
@@ -176,7 +184,7 @@ void SettingsListner::OnPress_Page(int _page) {
 
 void SettingsListner::ShowSwitches() {
     for (sr::Toggle* t : {musicToggle.Get(), soundToggle.Get(), fullScreenToggle.Get(), vSyncToggle.Get(),
-                         reducedMotionToggle.Get()}) {
+                         reducedMotionToggle.Get(), zoneWordsToggle.Get()}) {
         if (!t) continue;
         sr::Transform* label = t->transform().Find("State");
         sr::Text* text = label ? label->gameObject().GetComponent<sr::Text>() : nullptr;

@@ -37,6 +37,7 @@ public:
     sr::Handle<sr::Toggle> fullScreenToggle;
     sr::Handle<sr::Toggle> vSyncToggle;
     sr::Handle<sr::Toggle> reducedMotionToggle; // no camera shake or view kick (CameraFeel)
+    sr::Handle<sr::Toggle> zoneWordsToggle;     // the word signs over the course's zones
     std::vector<sr::Handle<sr::GameObject>> qualityFrames;
     std::vector<sr::Handle<sr::Text>> keyTexts;
     // The popup's pages (sound and display, controls) and their tabs' frames:
@@ -55,6 +56,10 @@ public:
     void OnPress_Music(bool _val);
     void OnPress_Sound(bool _val);
     void OnPress_ReducedMotion(bool _val);
+    // Zone words: on (the default) puts a word over each zone of the course;
+    // the course builder reads it when it builds the next course.
+    static constexpr const char* kZoneWordsKey = "Settings_ZoneWords";
+    void OnPress_ZoneWords(bool _val);
     void OnSoundSliderValueChange(float _val);
     void OnMusicSliderValueChange(float _val);
     void OnPress_PrivacyPolicy();

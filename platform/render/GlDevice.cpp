@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/Log.hpp"
@@ -21,15 +22,19 @@ constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprec
 // Attribute slots shared by the mesh VAOs and the shaders.
 constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kModel = 3; // kModel takes 3..6
 
-constexpr const char* kMeshVertex = R"(
+// What every instanced draw reads: the corner and its instance's model matrix.
+constexpr const char* kInstanceInputs = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
+)";
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform vec4 uUvTransform; // scale xy, offset zw
 uniform float uUnlit;
 out vec3 vNormal;
@@ -39,7 +44,7 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    // Shadow matrices flatten the mesh and have no inverse; unlit draws skip it.
+    // Unlit draws need no normal.
     vNormal = uUnlit > 0.5 ? vec3(0.0, 1.0, 0.0) : transpose(inverse(mat3(model))) * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProj * world;
@@ -60,7 +65,30 @@ uniform vec3 uLightDir;   // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uUnlit;
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix; // world to the map's texture space (xy) and depth (z)
+uniform float uShadowOn;    // 0: no map; 1: one filtered lookup; 2: four
+uniform float uShadowTexel; // one texel of the map in its texture space
 out vec4 fragColor;
+// How much of the sun reaches this point: 1 lit .. 0 in a caster's shadow.
+float Sunlight(vec3 n, vec3 l) {
+    if (uShadowOn < 0.5) return 1.0;
+    // Pushed off the surface a little, more where the sun grazes it, so a
+    // surface never shadows itself.
+    float grazing = 1.0 - max(dot(n, l), 0.0);
+    vec4 p = uShadowMatrix * vec4(vWorld + n * (0.04 + 0.08 * grazing), 1.0);
+    if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    // Below the map's depth range counts as its far end: shadowed only under a caster.
+    float depth = min(p.z - 0.0015, 1.0);
+    if (uShadowOn < 1.5) return texture(uShadowMap, vec3(p.xy, depth));
+    // Four filtered lookups a texel apart: a soft edge three texels wide.
+    vec2 o = vec2(uShadowTexel);
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), depth));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), depth));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), depth));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), depth));
+    return sum * 0.25;
+}
 void main() {
     // 3D uvs start at the picture's bottom row; its rows are stored top first.
     vec4 base = uColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
@@ -74,7 +102,8 @@ void main() {
         // Blinn-Phong highlight, a sheen rather than a mirror.
         vec3 h = normalize(l + toEye / max(dist, 0.001));
         float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 40.0) * 0.35 : 0.0;
-        rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * shine;
+        float sun = diffuse > 0.0 ? Sunlight(n, l) : 1.0;
+        rgb = base.rgb * (uAmbient + uLightColor * diffuse * sun) + uLightColor * shine * sun;
     }
     rgb += uEmission;
     if (uFogRange.y > uFogRange.x) {
@@ -83,6 +112,17 @@ void main() {
     }
     fragColor = vec4(rgb, base.a);
 }
+)";
+
+// The shadow map's casters: depth only.
+constexpr const char* kDepthVertex = R"(
+void main() {
+    gl_Position = uViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kDepthFragment = R"(
+void main() {}
 )";
 
 constexpr const char* kSkyVertex = R"(
@@ -174,6 +214,9 @@ GlDevice::~GlDevice() {
     if (mesh_.program) glDeleteProgram(mesh_.program);
     if (skyProgram_) glDeleteProgram(skyProgram_);
     if (uiProgram_) glDeleteProgram(uiProgram_);
+    if (depthProgram_) glDeleteProgram(depthProgram_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
@@ -181,7 +224,7 @@ GlDevice::~GlDevice() {
     if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
 }
 
-uint32_t GlDevice::Compile(const char* name, const char* vertexBody, const char* fragmentBody) {
+uint32_t GlDevice::Compile(const char* name, const std::string& vertexBody, const std::string& fragmentBody) {
     const std::string header = gles_ ? kEsHeader : kDesktopHeader;
     GLuint vs = CompileStage(GL_VERTEX_SHADER, header + vertexBody, name);
     GLuint fs = CompileStage(GL_FRAGMENT_SHADER, header + fragmentBody, name);
@@ -209,10 +252,13 @@ uint32_t GlDevice::Compile(const char* name, const char* vertexBody, const char*
 }
 
 bool GlDevice::Init() {
-    mesh_.program = Compile("mesh", kMeshVertex, kMeshFragment);
+    mesh_.program = Compile("mesh", std::string(kInstanceInputs) + kMeshVertex, kMeshFragment);
     skyProgram_ = Compile("sky", kSkyVertex, kSkyFragment);
     uiProgram_ = Compile("ui", kUiVertex, kUiFragment);
     if (!mesh_.program || !skyProgram_ || !uiProgram_) return false;
+    depthProgram_ = Compile("shadow depth", std::string(kInstanceInputs) + kDepthVertex, kDepthFragment);
+    if (depthProgram_) depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
+    else Log::Warning("no shadow map: its shader does not build; the scene is drawn without shadows");
 
     const GLuint mp = mesh_.program;
     mesh_.viewProj = glGetUniformLocation(mp, "uViewProj");
@@ -227,6 +273,10 @@ bool GlDevice::Init() {
     mesh_.camera = glGetUniformLocation(mp, "uCamera");
     mesh_.fogColor = glGetUniformLocation(mp, "uFogColor");
     mesh_.fogRange = glGetUniformLocation(mp, "uFogRange");
+    mesh_.shadowMap = glGetUniformLocation(mp, "uShadowMap");
+    mesh_.shadowMatrix = glGetUniformLocation(mp, "uShadowMatrix");
+    mesh_.shadowOn = glGetUniformLocation(mp, "uShadowOn");
+    mesh_.shadowTexel = glGetUniformLocation(mp, "uShadowTexel");
     skyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
     skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
     skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
@@ -400,6 +450,9 @@ void GlDevice::Draw(const FramePlan& plan) {
     FreeDead();
     boundVao_ = 0;
     boundTexture_ = 0;
+    const bool shadows = plan.hasCamera && plan.shadowMap && UseShadowMap(plan.shadowMapSize);
+    if (plan.hasCamera) UploadInstances(plan);
+    if (shadows) DrawShadowMap(plan);
 
     glViewport(0, 0, drawableWidth_, drawableHeight_);
     glDisable(GL_SCISSOR_TEST);
@@ -413,12 +466,6 @@ void GlDevice::Draw(const FramePlan& plan) {
 
     if (plan.hasCamera) {
         if (plan.sky) DrawSky(plan);
-        // Every model matrix of the frame in one upload.
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const size_t bytes = plan.instances.size() * sizeof(Mat4);
-        if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), plan.instances.data());
 
         glUseProgram(mesh_.program);
         const Mat4 viewProj = plan.projection * plan.view;
@@ -438,6 +485,18 @@ void GlDevice::Draw(const FramePlan& plan) {
         } else {
             glUniform2f(mesh_.fogRange, 0.f, 0.f);
         }
+        glUniform1i(mesh_.shadowMap, 1);
+        glUniform1f(mesh_.shadowOn, shadows ? float(std::clamp(plan.shadowSoftness, 1, 2)) : 0.f);
+        if (shadows) {
+            // Clip space to texture space: [-1, 1] to [0, 1] on all three axes.
+            Mat4 toTexture = glm::scale(glm::translate(Mat4{1.f}, Vec3{0.5f}), Vec3{0.5f});
+            const Mat4 m = toTexture * plan.shadowViewProj;
+            glUniformMatrix4fv(mesh_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m));
+            glUniform1f(mesh_.shadowTexel, 1.f / float(shadowSize_));
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+            glActiveTexture(GL_TEXTURE0);
+        }
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -450,17 +509,6 @@ void GlDevice::Draw(const FramePlan& plan) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE); // flattened triangles face either way
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xff);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-2.f, -2.f);
-        DrawBatches(plan, RenderPass::Shadow);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glDisable(GL_STENCIL_TEST);
-
-        glEnable(GL_CULL_FACE);
         DrawBatches(plan, RenderPass::Transparent);
         glDepthMask(GL_TRUE);
         glBindVertexArray(0);
@@ -473,6 +521,74 @@ void GlDevice::Draw(const FramePlan& plan) {
         ++errorsLogged_;
         Log::Warning("GL error " + std::to_string(err) + " while drawing a frame");
     }
+}
+
+void GlDevice::UploadInstances(const FramePlan& plan) {
+    // Every model matrix of the frame in one upload.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t bytes = plan.instances.size() * sizeof(Mat4);
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), plan.instances.data());
+}
+
+bool GlDevice::UseShadowMap(int size) {
+    if (!depthProgram_ || shadowBroken_) return false;
+    size = std::clamp(size, 64, 4096);
+    if (shadowTexture_ && shadowSize_ == size) return true;
+    if (!shadowTexture_) {
+        glGenTextures(1, &shadowTexture_);
+        glGenFramebuffers(1, &shadowFbo_);
+    }
+    shadowSize_ = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Compared in the lookup, filtered: each lookup is a 2x2 soft step.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    boundTexture_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_); // the window, or an off-screen picture being drawn
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Warning("no shadow map: this GL cannot draw into a depth texture (status " + std::to_string(status) +
+                     "); the scene is drawn without shadows");
+        shadowBroken_ = true;
+        return false;
+    }
+    return true;
+}
+
+void GlDevice::DrawShadowMap(const FramePlan& plan) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both faces: thin parts (a spoiler, a plane) cast too. The slope offset
+    // keeps lit faces from shadowing themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.f, 4.f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(plan.shadowViewProj));
+    DrawBatches(plan, RenderPass::Shadow);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    boundVao_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
 }
 
 void GlDevice::DrawSky(const FramePlan& plan) {
@@ -496,21 +612,12 @@ void GlDevice::DrawSky(const FramePlan& plan) {
 
 void GlDevice::DrawBatches(const FramePlan& plan, RenderPass pass) {
     const Material* lastMaterial = nullptr;
-    bool shadowUniformsSet = false;
     for (const DrawBatch& b : plan.batches) {
         if (b.pass != pass || !b.mesh || b.instanceCount == 0) continue;
         const GpuMesh& g = UseMesh(*b.mesh);
         if (g.indexCount == 0) continue;
-        if (pass == RenderPass::Shadow) {
-            if (!shadowUniformsSet) {
-                shadowUniformsSet = true;
-                glUniform4fv(mesh_.color, 1, glm::value_ptr(plan.shadowColor));
-                glUniform3f(mesh_.emission, 0.f, 0.f, 0.f);
-                glUniform1f(mesh_.unlit, 1.f);
-                glUniform4f(mesh_.uvTransform, 1.f, 1.f, 0.f, 0.f);
-                UseTexture(*Texture::White(), true);
-            }
-        } else if (b.material.get() != lastMaterial) {
+        // The shadow map's casters draw depth only: no material.
+        if (pass != RenderPass::Shadow && b.material.get() != lastMaterial) {
             const Material& m = *b.material;
             lastMaterial = &m;
             glUniform4fv(mesh_.color, 1, glm::value_ptr(m.color));

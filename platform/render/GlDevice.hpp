@@ -11,14 +11,16 @@
 // after the asset dies. A context must be current for its whole life (the
 // window backend sees to it).
 //
-// The frame, in order: clear; sky (a full-screen triangle with the gradient);
-// opaque batches (depth write, back faces culled); shadows (blended, depth
-// tested without writing, a stencil so overlapping parts darken once);
-// transparent batches (blended, no depth write); the UI (blended, no depth,
-// scissor per clip rectangle).
+// The frame, in order: the shadow map (the casters' depth from the sun into a
+// depth texture of its own framebuffer, compared on lookup: sampler2DShadow);
+// clear; sky (a full-screen triangle with the gradient); opaque batches (depth
+// write, back faces culled, lit draws looking up the shadow map); transparent
+// batches (blended, no depth write); the UI (blended, no depth, scissor per
+// clip rectangle). Without a depth-texture framebuffer there are no shadows.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -64,18 +66,24 @@ private:
     struct MeshProgram {
         uint32_t program = 0;
         int32_t viewProj = -1, uvTransform = -1, color = -1, emission = -1, lightDir = -1, lightColor = -1,
-                ambient = -1, unlit = -1, texture = -1, camera = -1, fogColor = -1, fogRange = -1;
+                ambient = -1, unlit = -1, texture = -1, camera = -1, fogColor = -1, fogRange = -1, shadowMap = -1,
+                shadowMatrix = -1, shadowOn = -1, shadowTexel = -1;
     };
 
     void FreeDead();
     const GpuMesh& UseMesh(const Mesh& mesh);
     // mipmaps: the draw may shrink the picture (3D); the UI layer's never do.
     uint32_t UseTexture(const Texture& texture, bool mipmaps);
+    void UploadInstances(const FramePlan& plan);
+    // Makes the shadow map's depth texture and framebuffer (again at a new
+    // size); false when this GL cannot (then no frame tries again).
+    bool UseShadowMap(int size);
+    void DrawShadowMap(const FramePlan& plan);
     void DrawSky(const FramePlan& plan);
     void DrawBatches(const FramePlan& plan, RenderPass pass);
     void DrawUi(const FramePlan& plan);
     void PointInstances(uint32_t firstInstance);
-    uint32_t Compile(const char* name, const char* vertexBody, const char* fragmentBody);
+    uint32_t Compile(const char* name, const std::string& vertexBody, const std::string& fragmentBody);
 
     bool gles_ = false;
     bool ready_ = false;
@@ -83,6 +91,11 @@ private:
     MeshProgram mesh_;
     uint32_t skyProgram_ = 0;
     int32_t skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1;
+    uint32_t depthProgram_ = 0; // the shadow map's
+    int32_t depthViewProj_ = -1;
+    uint32_t shadowTexture_ = 0, shadowFbo_ = 0;
+    int shadowSize_ = 0;
+    bool shadowBroken_ = false;
     uint32_t uiProgram_ = 0;
     int32_t uiScreen_ = -1, uiTexture_ = -1;
     uint32_t emptyVao_ = 0;    // the sky's triangle has no attributes

@@ -19,11 +19,6 @@
 namespace sr {
 namespace {
 
-// Meshes with more triangles than this are taken as their bounding box when
-// looking for the surface under a shadow caster.
-constexpr size_t kShadowRayTriangleLimit = 4096;
-// Shadows sit this far above the surface they fall on (metres).
-constexpr float kShadowLift = 0.005f;
 constexpr double kOverlayRefreshSeconds = 0.25;
 
 struct Sphere {
@@ -36,23 +31,6 @@ Sphere WorldSphere(const Mesh& mesh, const Mat4& model) {
     const float localRadius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     return Sphere{Vec3(model * Vec4(localCentre, 1.f)), localRadius * scale};
-}
-
-struct Aabb {
-    Vec3 min{0.f};
-    Vec3 max{0.f};
-};
-
-Aabb WorldBox(const Mesh& mesh, const Mat4& model) {
-    Aabb box{Vec3{1e30f}, Vec3{-1e30f}};
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 local{i & 1 ? mesh.boundsMax.x : mesh.boundsMin.x, i & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
-                         i & 4 ? mesh.boundsMax.z : mesh.boundsMin.z};
-        const Vec3 w = Vec3(model * Vec4(local, 1.f));
-        box.min = glm::min(box.min, w);
-        box.max = glm::max(box.max, w);
-    }
-    return box;
 }
 
 // The six planes (xyz normal pointing in, w offset) of a view-projection.
@@ -76,32 +54,16 @@ bool Outside(const std::array<Vec4, 6>& planes, const Sphere& s) {
     return false;
 }
 
-// Nearest hit along the ray (any facing), as the ray parameter; < 0 when none.
-float RayTriangle(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c) {
-    const Vec3 e1 = b - a;
-    const Vec3 e2 = c - a;
-    const Vec3 p = glm::cross(d, e2);
-    const float det = glm::dot(e1, p);
-    if (std::abs(det) < 1e-12f) return -1.f;
-    const float inv = 1.f / det;
-    const Vec3 s = o - a;
-    const float u = glm::dot(s, p) * inv;
-    if (u < 0.f || u > 1.f) return -1.f;
-    const Vec3 q = glm::cross(s, e1);
-    const float v = glm::dot(d, q) * inv;
-    if (v < 0.f || u + v > 1.f) return -1.f;
-    return glm::dot(e2, q) * inv;
-}
-
-// Flattens points along `light` onto the plane dot(n, p) = d.
-Mat4 PlanarShadowMatrix(const Vec3& n, float d, const Vec3& light) {
-    const float k = glm::dot(n, light);
-    Mat4 m{1.f};
-    for (int col = 0; col < 3; ++col) {
-        for (int row = 0; row < 3; ++row) m[col][row] -= light[row] * n[col] / k;
-    }
-    for (int row = 0; row < 3; ++row) m[3][row] = light[row] * d / k;
-    return m;
+// Shadow map texels per metre are fixed by the area; a view that moves by
+// whole texels keeps the edges of still shadows from crawling as the car moves.
+Mat4 SnapToTexels(const Mat4& viewProj, int size) {
+    const Vec4 origin = viewProj * Vec4(0.f, 0.f, 0.f, 1.f);
+    const float half = float(size) * 0.5f;
+    const Vec2 texel{origin.x * half, origin.y * half};
+    const Vec2 offset = (glm::round(texel) - texel) / half;
+    Mat4 shift{1.f};
+    shift[3] = Vec4(offset.x, offset.y, 0.f, 1.f);
+    return shift * viewProj;
 }
 
 const Texture* TextureOf(const Material* m) {
@@ -343,8 +305,11 @@ void Renderer::BuildPlan() {
         b.instanceCount = 1;
         p.batches.push_back(std::move(b));
     };
+    p.shadowMap = false;
+    if (!casters.empty() && p.lightColor != Color{0.f, 0.f, 0.f, 1.f} && QualitySettings::GetQualityLevel() > 0) {
+        AddShadowMap(casters);
+    }
     for (uint32_t i : opaque) emit(RenderPass::Opaque, items_[i].mesh, items_[i].material, items_[i].model);
-    if (!casters.empty() && p.lightColor != Color{0.f, 0.f, 0.f, 1.f}) AddShadows(casters);
     for (uint32_t i : transparent) emit(RenderPass::Transparent, items_[i].mesh, items_[i].material, items_[i].model);
 
     // Counts, the same whether or not a device draws.
@@ -358,9 +323,6 @@ void Renderer::BuildPlan() {
         ++stats_.batches;
         ++stats_.drawCalls;
         stats_.triangles += int64_t(b.mesh->triangleCount()) * b.instanceCount;
-        if (b.pass == RenderPass::Shadow) {
-            stats_.shadows += int(b.instanceCount);
-        }
         const Material* m = b.material.get();
         if (m != lastMaterial || b.pass == RenderPass::Shadow) ++stats_.materialChanges;
         if (b.mesh.get() != lastMesh) ++stats_.meshChanges;
@@ -393,79 +355,75 @@ void Renderer::BuildPlan() {
     }
 }
 
-void Renderer::AddShadows(const std::vector<size_t>& casters) {
+void Renderer::AddShadowMap(const std::vector<size_t>& casters) {
     FramePlan& p = plan_;
-    const Vec3 light = p.lightDirection;
-    std::vector<Receiver>& receivers = receivers_;
-    receivers.clear();
-    for (const Item& it : items_) {
-        if (!it.renderer || it.renderer->castShadows || it.material->transparent || it.distance < 0.f) continue;
-        const Aabb box = WorldBox(*it.mesh, it.model);
-        receivers.push_back(Receiver{&it, box.min, box.max});
-    }
-    std::vector<Shadow>& shadows = shadows_;
-    shadows.clear();
+    // The area: around the caster nearest the camera.
+    const Item* anchor = nullptr;
+    float nearest = 1e30f;
     for (size_t ci : casters) {
-        const Item& caster = items_[ci];
-        const Vec3 origin = WorldSphere(*caster.mesh, caster.model).centre;
-        float bestY = -1e30f;
-        Vec3 bestNormal{0.f, 1.f, 0.f};
-        for (const Receiver& r : receivers) {
-            if (origin.x < r.min.x || origin.x > r.max.x || origin.z < r.min.z || origin.z > r.max.z ||
-                r.min.y > origin.y) {
-                continue;
-            }
-            const Mesh& mesh = *r.item->mesh;
-            if (mesh.triangleCount() > kShadowRayTriangleLimit) {
-                if (r.max.y <= origin.y && r.max.y > bestY) {
-                    bestY = r.max.y;
-                    bestNormal = Vec3{0.f, 1.f, 0.f};
-                }
-                continue;
-            }
-            // Straight down, in the receiver's own space.
-            const Mat4 inv = glm::inverse(r.item->model);
-            const Vec3 o = Vec3(inv * Vec4(origin, 1.f));
-            const Vec3 d = Vec3(inv * Vec4(0.f, -1.f, 0.f, 0.f));
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(r.item->model)));
-            for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-                const Vec3& a = mesh.vertices[mesh.indices[t]].position;
-                const Vec3& b = mesh.vertices[mesh.indices[t + 1]].position;
-                const Vec3& c = mesh.vertices[mesh.indices[t + 2]].position;
-                const float s = RayTriangle(o, d, a, b, c);
-                if (s < 0.f) continue;
-                const Vec3 hit = Vec3(r.item->model * Vec4(o + d * s, 1.f));
-                if (hit.y <= bestY) continue;
-                Vec3 n = normalMatrix * glm::cross(b - a, c - a);
-                const float len = glm::length(n);
-                if (len < 1e-12f) continue;
-                n /= len;
-                if (n.y < 0.f) n = -n;
-                bestY = hit.y;
-                bestNormal = n;
-            }
+        const Item& c = items_[ci];
+        if (c.material->transparent) continue;
+        const float d = glm::length(WorldSphere(*c.mesh, c.model).centre - p.cameraPosition);
+        if (d < nearest) {
+            nearest = d;
+            anchor = &c;
         }
-        if (bestY < -1e29f || bestNormal.y < 0.2f) continue; // nothing under it, or a wall
-        if (glm::dot(bestNormal, light) > -0.05f) continue;  // the light grazes or comes from below
-        const Vec3 onPlane{origin.x, bestY, origin.z};
-        const float d = glm::dot(bestNormal, onPlane) + kShadowLift;
-        shadows.push_back(Shadow{&caster, PlanarShadowMatrix(bestNormal, d, light) * caster.model});
     }
-    std::stable_sort(shadows.begin(), shadows.end(),
-                     [](const Shadow& a, const Shadow& b) { return a.caster->mesh.get() < b.caster->mesh.get(); });
-    for (const Shadow& s : shadows) {
-        p.instances.push_back(s.matrix);
-        if (!p.batches.empty() && p.batches.back().pass == RenderPass::Shadow && p.batches.back().mesh == s.caster->mesh) {
-            ++p.batches.back().instanceCount;
-            continue;
+    if (!anchor) return;
+    const Vec3 centre = WorldSphere(*anchor->mesh, anchor->model).centre;
+    std::vector<size_t>& inside = shadowCasters_;
+    inside.clear();
+    for (size_t ci : casters) {
+        const Item& c = items_[ci];
+        if (c.material->transparent) continue;
+        const Sphere s = WorldSphere(*c.mesh, c.model);
+        if (glm::length(s.centre - centre) - s.radius <= kShadowRadius) inside.push_back(ci);
+    }
+
+    // Looking along the light at the centre from outside the area; everything
+    // between the sun and the area's far side fits the depth range, and what
+    // lies further down (the road under a car in the air) compares against it.
+    const Vec3 light = p.lightDirection;
+    const Vec3 up = std::abs(light.y) > 0.99f ? Vec3{0.f, 0.f, 1.f} : Vec3{0.f, 1.f, 0.f};
+    const float reach = kShadowRadius * 2.f;
+    const Mat4 view = glm::lookAtLH(centre - light * reach, centre, up);
+    const Mat4 projection = glm::orthoLH_NO(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 0.1f,
+                                            reach + kShadowRadius);
+    p.shadowMap = true;
+    p.shadowMapSize = 1024;
+    p.shadowSoftness = QualitySettings::GetQualityLevel() >= 2 ? 2 : 1;
+    p.shadowViewProj = SnapToTexels(projection * view, p.shadowMapSize);
+
+    // All of them in one mesh, in world space, so the whole map is one draw
+    // however many parts the car has (a few thousand corners moved a frame).
+    if (!shadowMesh_) {
+        shadowMesh_ = std::make_shared<Mesh>();
+        shadowMesh_->path = "(shadow casters)";
+    }
+    Mesh& merged = *shadowMesh_;
+    merged.vertices.clear();
+    merged.indices.clear();
+    for (size_t ci : inside) {
+        const Item& c = items_[ci];
+        const uint32_t base = uint32_t(merged.vertices.size());
+        const uint32_t count = uint32_t(c.mesh->vertices.size());
+        for (const MeshVertex& v : c.mesh->vertices) {
+            MeshVertex w;
+            w.position = Vec3(c.model * Vec4(v.position, 1.f));
+            merged.vertices.push_back(w);
         }
-        DrawBatch b;
-        b.pass = RenderPass::Shadow;
-        b.mesh = s.caster->mesh;
-        b.firstInstance = uint32_t(p.instances.size() - 1);
-        b.instanceCount = 1;
-        p.batches.push_back(std::move(b));
+        for (uint32_t i : c.mesh->indices) merged.indices.push_back(i < count ? base + i : base);
     }
+    merged.RecalculateBounds();
+    ++merged.version;
+    stats_.shadows = int(inside.size());
+    p.instances.push_back(Mat4{1.f});
+    DrawBatch b;
+    b.pass = RenderPass::Shadow;
+    b.mesh = shadowMesh_;
+    b.firstInstance = uint32_t(p.instances.size() - 1);
+    b.instanceCount = 1;
+    p.batches.push_back(std::move(b));
 }
 
 void Renderer::AddOverlay() {

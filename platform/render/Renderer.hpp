@@ -2,18 +2,22 @@
 // renderers, text meshes, cameras, lights and render settings, and in the
 // engine's Render phase turns them into one FramePlan: the main camera's
 // matrices, the sky, batches of instances sorted so that draws of one material
-// and mesh go together (opaque first, sorted by shader kind, texture, material,
-// mesh; then the shadows; then transparent things back to front), and the UI
+// and mesh go together (the shadow map's casters first, by mesh; then opaque,
+// sorted by shader kind, texture, material, mesh; then transparent things back
+// to front), and the UI
 // draw list on top. A RenderDevice carries the plan out: the GL device in a
 // window, none when headless, where the plan is still built and counted (the
 // same draw counts as a window) unless SetSkipsUnusedPlans is on: then a
 // headless frame builds no plan and no UI draw list at all, except while the
 // F3 overlay shows or after RequestPlan (the headless game runs this way).
 //
-// Shadows: each shadow caster (MeshRenderer.castShadows) is flattened along the
-// light onto the surface found straight below its centre (the highest face of
-// a non-casting renderer under it) and drawn there as a darkened silhouette.
-// Cheap, and right for a car over a course; it does not bend over edges.
+// Shadows: one shadow map from the sun. The casters (MeshRenderer.castShadows,
+// opaque) within kShadowRadius of the caster nearest the camera (the player's
+// car, in a drive) are drawn, depth only, from the sun into a square map that
+// covers that area (merged into one mesh: one draw); every lit draw then looks
+// its pixel up in the map and loses the sun's light where a caster stands
+// between them (soft edges by filtered lookups). The map is the plan's first pass, so its draws and triangles count
+// like any other. No sun, no casters near, or quality level 0: no map at all.
 //
 // Created on first use (the window backend, or the first component that lists
 // itself). Not for game code beyond the stats, the F3 overlay switch and tests.
@@ -39,7 +43,8 @@ class RenderSettings;
 class TextMesh;
 class TextRaster;
 
-enum class RenderPass { Opaque, Shadow, Transparent };
+// Shadow: a caster drawn into the sun's shadow map (depth only, no material).
+enum class RenderPass { Shadow, Opaque, Transparent };
 
 // One draw: `instanceCount` copies of a mesh with one material, their model
 // matrices at plan.instances[firstInstance ...].
@@ -63,7 +68,13 @@ struct FramePlan {
     Vec3 lightDirection{0.f, -1.f, 0.f}; // the way the light travels
     Color lightColor{0.f};               // colour x intensity; zero: no light
     Color ambient{0.35f, 0.38f, 0.45f, 1.f};
-    Color shadowColor{0.f, 0.f, 0.f, 0.45f};
+    // The sun's shadow map: world to the map's clip space (an orthographic
+    // view along lightDirection), its size in texels and the width of its
+    // soft edge (1: one filtered lookup, 2: four of them). Off: no map.
+    bool shadowMap = false;
+    Mat4 shadowViewProj{1.f};
+    int shadowMapSize = 1024;
+    int shadowSoftness = 2;
     std::vector<Mat4> instances;
     std::vector<DrawBatch> batches;
     // The UI drawn on top (moved out of the UiDrawList).
@@ -81,7 +92,7 @@ struct RenderStats {
     int textureChanges = 0;  // 3D and UI draws whose texture differs from the one before
     int objects = 0;         // renderers and text meshes drawn
     int culled = 0;          // left out: outside the view
-    int shadows = 0;         // shadow silhouettes drawn
+    int shadows = 0;         // casters drawn into the shadow map
     int uiDrawCalls = 0;
     int64_t triangles = 0;
 };
@@ -107,6 +118,9 @@ public:
 
 class Renderer : public Subsystem {
 public:
+    // Metres around the caster nearest the camera that the shadow map covers.
+    static constexpr float kShadowRadius = 12.f;
+
     Renderer();
     ~Renderer() override;
 
@@ -159,7 +173,7 @@ public:
 
 private:
     void BuildPlan();
-    void AddShadows(const std::vector<size_t>& casters);
+    void AddShadowMap(const std::vector<size_t>& casters);
     void AddOverlay();
 
     struct Item {
@@ -189,17 +203,8 @@ private:
     std::vector<size_t> casters_;
     std::vector<uint32_t> opaque_;
     std::vector<uint32_t> transparent_;
-    struct Receiver {
-        const Item* item;
-        Vec3 min;
-        Vec3 max;
-    };
-    std::vector<Receiver> receivers_;
-    struct Shadow {
-        const Item* caster;
-        Mat4 matrix;
-    };
-    std::vector<Shadow> shadows_;
+    std::vector<size_t> shadowCasters_; // the casters inside this frame's map
+    std::shared_ptr<Mesh> shadowMesh_;  // ... merged into one mesh, in world space
     bool skipsUnusedPlans_ = false;
     bool planRequested_ = false;
     bool buildsPlan_ = true;

@@ -20,6 +20,7 @@ void VehicleSpawner::Reflect(Reflector& r) {
     r("chaseCamera", chaseCamera);
     r("keyboard", keyboard);
     r("autopilot", autopilot);
+    r("carComponents", carComponents);
 }
 
 void VehicleSpawner::Start() {
@@ -45,6 +46,11 @@ CarController* VehicleSpawner::Spawn() {
     car_ = Handle<CarController>(c);
     if (keyboard) obj->AddComponent<KeyboardCarInput>()->chaseCamera = chaseCamera;
     if (autopilot) obj->AddComponent<Autopilot>();
+    for (const std::string& name : carComponents) {
+        const ClassInfo* cls = ClassRegistry::Find(name);
+        if (cls) obj->AddComponent(*cls); // says so itself when it is no component
+        else Log::Warning("VehicleSpawner: no component class '" + name + "' for the car");
+    }
     if (ChaseCamera* cam = chaseCamera.Get()) cam->SetTarget(c);
     return c;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Asset.hpp"
 #include "platform/engine/Component.hpp"
@@ -25,6 +26,9 @@ public:
     Handle<ChaseCamera> chaseCamera;
     bool keyboard = true;
     bool autopilot = false;
+    // Classes the car also gets, by name (the game's own drive effects, for
+    // a screenshot that should look like a drive); an unknown name logs a line.
+    std::vector<std::string> carComponents;
 
     // The car made at Start (null before, or when it could not be made).
     CarController* car() const { return car_.Get(); }

@@ -48,21 +48,3 @@ TEST(CameraFeel, AHardLandingShakesAndNitrousWidensTheViewUnlessMotionIsReduced)
         sr::PlayerPrefs::DeleteKey(CameraFeel::kReducedMotionKey);
     }
 }
-
-TEST(CameraFeel, SpeedStreaksShowAbove200KmhAndGoWhenTheCarSlows) {
-    Drive d;
-    ASSERT_TRUE(d.game().RunUntil([&] { return d.body() && !d.body()->isKinematic() && d.hud(); }, 20.0));
-    d.gc().CameraController_Status(true);
-    sr::GameObject* streaks = d.gc().WindEffect.Get();
-    ASSERT_NE(streaks, nullptr);
-    struct Case {
-        float kmh;
-        bool shown;
-    };
-    for (const Case c : {Case{150.f, false}, Case{215.f, true}, Case{0.f, false}}) {
-        SCOPED_TRACE(c.kmh);
-        d.body()->SetVelocity(d.car()->transform().forward() * (c.kmh / 3.6f));
-        d.game().RunFrames(2);
-        EXPECT_EQ(streaks->activeSelf(), c.shown) << "at " << d.car()->GetComponent<sr::CarController>()->speed;
-    }
-}

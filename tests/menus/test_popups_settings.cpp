@@ -3,6 +3,7 @@
 // store, also after the game is started again.
 #include "core/DesktopSettings.hpp"
 #include "gameplay/CameraFeel.hpp"
+#include "menus/SettingsListner.hpp"
 #include "platform/engine/Input.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/sdk/Sdk.hpp"
@@ -89,6 +90,10 @@ TEST_F(Settings, DisplayQualityAndKeysAreKeptUnderKeysOfTheirOwn) {
     Tap(std::string(kGeneral) + "/ReducedMotion/Switch");
     EXPECT_TRUE(CameraFeel::ReducedMotion());
     EXPECT_EQ(Text(std::string(kGeneral) + "/ReducedMotion/Switch/State"), "ON");
+    EXPECT_EQ(Text(std::string(kGeneral) + "/ZoneWords/Switch/State"), "ON") << "zone words start on";
+    Tap(std::string(kGeneral) + "/ZoneWords/Switch");
+    EXPECT_EQ(sr::PlayerPrefs::GetInt(SettingsListner::kZoneWordsKey, 1), 0);
+    EXPECT_EQ(Text(std::string(kGeneral) + "/ZoneWords/Switch/State"), "OFF");
     Tap(std::string(kGeneral) + "/Quality/Low");
     EXPECT_EQ(sr::QualitySettings::GetQualityLevel(), 0);
     EXPECT_TRUE(Shown(std::string(kGeneral) + "/Quality/Low/Frame"));
@@ -118,8 +123,10 @@ TEST_F(Settings, DisplayQualityAndKeysAreKeptUnderKeysOfTheirOwn) {
     EXPECT_TRUE(CameraFeel::ReducedMotion());
     Open();
     EXPECT_EQ(Text(std::string(kGeneral) + "/ReducedMotion/Switch/State"), "ON");
+    EXPECT_EQ(Text(std::string(kGeneral) + "/ZoneWords/Switch/State"), "OFF");
     sr::QualitySettings::SetQualityLevel(2);
     sr::PlayerPrefs::DeleteKey(CameraFeel::kReducedMotionKey);
+    sr::PlayerPrefs::DeleteKey(SettingsListner::kZoneWordsKey);
 }
 
 TEST_F(Settings, WithdrawingConsentReopensThePrivacyDialogThreeSecondsLater) {

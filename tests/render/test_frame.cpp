@@ -160,59 +160,85 @@ TEST_F(FrameTest, SkyCountsAsADrawOnlyWithASkyMaterial) {
     EXPECT_EQ(Plan().ambient, settings->ambient);
 }
 
-// Flattened corners must lie on the surface under the caster (lifted a little).
-void ExpectShadowOnPlane(const FramePlan& plan, const DrawBatch& b, const Vec3& point, const Vec3& normal) {
-    const Mat4& m = plan.instances[b.firstInstance];
-    for (const MeshVertex& v : b.mesh->vertices) {
-        const Vec4 p = m * Vec4(v.position, 1.f);
-        EXPECT_NEAR(p.w, 1.f, 1e-5f);
-        EXPECT_NEAR(glm::dot(Vec3(p) - point, normal), 0.005f, 1e-3f);
-    }
+// A world point in the shadow map's clip space.
+Vec3 InMap(const FramePlan& plan, const Vec3& world) {
+    const Vec4 c = plan.shadowViewProj * Vec4(world, 1.f);
+    return Vec3(c) / c.w;
 }
 
-TEST_F(FrameTest, CastersThrowOneShadowOntoTheSurfaceBelow) {
+TEST_F(FrameTest, CastersNearTheCameraAreDrawnFirstIntoTheSunsShadowMap) {
     auto mat = Material::Make(Color{1.f});
     Add("Ground", {0.f, 0.f, 10.f}, Mesh::Plane({40.f, 40.f}), mat);
     MeshRenderer* car = Add("Car", {1.f, 3.f, 10.f}, Mesh::Box({2.f, 1.f, 4.f}), mat);
     car->castShadows = true;
+    auto wheel = Mesh::Cylinder(0.35f, 0.3f);
+    for (int i = 0; i < 4; ++i) Add("Wheel", {i % 2 ? 2.f : 0.f, 2.6f, i / 2 ? 9.f : 11.f}, wheel, mat)->castShadows = true;
+    // Far from the car: outside the map's area.
+    Add("FarCaster", {60.f, 3.f, 10.f}, Mesh::Box(), mat)->castShadows = true;
 
     EXPECT_EQ(RunFrame().shadows, 0) << "no light, no shadow";
+    EXPECT_FALSE(Plan().shadowMap);
 
-    AddLight({90.f, 0.f, 0.f}); // straight down
+    AddLight({60.f, 20.f, 0.f});
     const RenderStats& s = RunFrame();
-    EXPECT_EQ(s.shadows, 1);
-    auto shadows = Batches(RenderPass::Shadow);
-    ASSERT_EQ(shadows.size(), 1u);
-    EXPECT_EQ(shadows[0]->mesh, car->mesh);
-    ExpectShadowOnPlane(Plan(), *shadows[0], Vec3{0.f}, Vec3{0.f, 1.f, 0.f});
-    // Straight down: the silhouette sits right under the car.
-    const Vec4 c = Plan().instances[shadows[0]->firstInstance] * Vec4(0.f, 0.f, 0.f, 1.f);
-    EXPECT_NEAR(c.x, 1.f, 1e-4f);
-    EXPECT_NEAR(c.z, 10.f, 1e-4f);
-    // The shadow pass sits between the opaque and transparent ones.
-    EXPECT_EQ(Plan().batches.back().pass, RenderPass::Shadow);
+    ASSERT_TRUE(Plan().shadowMap);
+    EXPECT_EQ(s.shadows, 5) << "the car and its wheels, not the far caster nor the ground";
+    // One draw whatever the number of parts: they are merged in world space.
+    auto casters = Batches(RenderPass::Shadow);
+    ASSERT_EQ(casters.size(), 1u);
+    EXPECT_EQ(Plan().batches.front().pass, RenderPass::Shadow) << "the map is drawn before the scene";
+    EXPECT_EQ(casters[0]->material, nullptr);
+    EXPECT_EQ(casters[0]->mesh->triangleCount(), car->mesh->triangleCount() + 4 * wheel->triangleCount());
+    const Vec3 mergedCentre = (casters[0]->mesh->boundsMin + casters[0]->mesh->boundsMax) * 0.5f;
+    EXPECT_NEAR(mergedCentre.x, 1.f, 0.01f);
+    EXPECT_NEAR(mergedCentre.z, 10.f, 0.01f);
+    // The map counts like any draw.
+    EXPECT_EQ(s.batches, int(Plan().batches.size()));
+    // The car sits inside the map; the far caster does not.
+    const Vec3 c = InMap(Plan(), car->transform().position());
+    EXPECT_LT(std::max(std::abs(c.x), std::abs(c.y)), 0.5f);
+    EXPECT_GT(c.z, -1.f);
+    EXPECT_LT(c.z, 1.f);
+
+    // Quality level 0 goes without.
+    QualitySettings::SetQualityLevel(0);
+    EXPECT_EQ(RunFrame().shadows, 0);
+    EXPECT_FALSE(Plan().shadowMap);
+    EXPECT_TRUE(Batches(RenderPass::Shadow).empty());
+    QualitySettings::SetQualityLevel(2);
 }
 
-TEST_F(FrameTest, ShadowsFollowTheLightAndLieOnRamps) {
+TEST_F(FrameTest, TheShadowMapLooksAlongTheLightAndFollowsTheCar) {
     auto mat = Material::Make(Color{1.f});
     Add("Ground", {0.f, 0.f, 10.f}, Mesh::Plane({40.f, 40.f}), mat);
-    // A ramp 8 m long rising 2 m, its low edge at z = 6; the caster over its middle.
-    Add("Ramp", {0.f, 0.f, 10.f}, Mesh::Wedge(6.f, 8.f, 2.f), mat);
     MeshRenderer* car = Add("Car", {0.f, 4.f, 10.f}, Mesh::Box({1.f, 1.f, 2.f}), mat);
     car->castShadows = true;
-    AddLight({45.f, 0.f, 0.f}); // falling forward and down at 45 degrees
+    Light* sun = AddLight({45.f, 0.f, 0.f}); // falling forward and down at 45 degrees
     RunFrame();
-    auto shadows = Batches(RenderPass::Shadow);
-    ASSERT_EQ(shadows.size(), 1u);
-    const Vec3 slopeNormal = glm::normalize(Vec3{0.f, 8.f, -2.f});
-    ExpectShadowOnPlane(Plan(), *shadows[0], Vec3{0.f, 1.f, 10.f}, slopeNormal);
-    // Thrown forward (+Z) of the point under the car.
-    const Vec4 c = Plan().instances[shadows[0]->firstInstance] * Vec4(0.f, 0.f, 0.f, 1.f);
-    EXPECT_GT(c.z, 11.f);
+    const Vec3 light = Plan().lightDirection;
+    // A point and the point the light reaches after it share one texel, further away.
+    const Vec3 top = InMap(Plan(), car->transform().position());
+    const Vec3 below = InMap(Plan(), car->transform().position() + light * 4.f);
+    EXPECT_NEAR(top.x, below.x, 1e-3f);
+    EXPECT_NEAR(top.y, below.y, 1e-3f);
+    EXPECT_GT(below.z, top.z);
+    // So the ground the shadow falls on (4 m down, 4 m ahead) is where the car is in the map.
+    const Vec3 ground = InMap(Plan(), Vec3{0.f, 0.f, 14.f});
+    EXPECT_NEAR(ground.x, top.x, 1e-3f);
+    EXPECT_NEAR(ground.y, top.y, 1e-3f);
 
-    // Nothing under it: no shadow at all.
-    car->transform().SetPosition({100.f, 4.f, 10.f});
-    EXPECT_EQ(RunFrame().shadows, 0);
+    // The area moves with the car.
+    car->transform().SetPosition({30.f, 4.f, 10.f});
+    RunFrame();
+    const Vec3 moved = InMap(Plan(), car->transform().position());
+    EXPECT_LT(std::max(std::abs(moved.x), std::abs(moved.y)), 0.5f);
+    // Another sun, another view.
+    sun->transform().SetRotation(QuatFromEuler(Vec3{70.f, -90.f, 0.f}));
+    RunFrame();
+    EXPECT_LT(glm::dot(Plan().lightDirection, light), 0.9f);
+    const Vec3 step = InMap(Plan(), car->transform().position()) - InMap(Plan(), car->transform().position() + Plan().lightDirection);
+    EXPECT_NEAR(step.x, 0.f, 1e-3f);
+    EXPECT_NEAR(step.y, 0.f, 1e-3f);
 }
 
 TEST_F(FrameTest, TextMeshesFaceTheCameraAtTheirSize) {
