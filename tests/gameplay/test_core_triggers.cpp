@@ -373,8 +373,8 @@ TEST(CoreTriggers, EveryTagOfTheEntryStayAndExitTables) {
         SCOPED_TRACE(tag);
         Drive d;
         Zone z = MakeZone(d, tag);
-        Moving(d); // a zone that wrongly pressed nitrous would get it
         d.game().RunFrames(1); // the read-out shows the speed
+        Moving(d);             // a zone that wrongly pressed nitrous would get it
         ASSERT_NE(d.hud()->speedVal.Get(), nullptr);
         const Snapshot before = Snapshot::Of(d);
         Meet(d, phase, z);
