@@ -1,6 +1,7 @@
 #include "core/Constants.hpp"
 
 #include <deque>
+#include <string>
 
 #include "core/GameConfig.hpp"
 #include "platform/engine/Log.hpp"
@@ -60,6 +61,11 @@ std::deque<HeldEvent>& Held() {
     return held;
 }
 
+size_t& DroppedHeld() {
+    static size_t dropped = 0;
+    return dropped;
+}
+
 void Send(const HeldEvent& e) {
     if (e.design) sr::Log::Info("event Is:: " + e.name);
     sr::AnalyticsSdk* sdk = sr::Sdk::Analytics();
@@ -75,7 +81,11 @@ void SendOrHold(HeldEvent e) {
     }
     auto& held = Held();
     if (held.size() >= Constant::kMaxHeldEvents) {
-        sr::Log::Warning("analytics not ready: dropping held event " + held.front().name);
+        // One line for the spell, not one per event: the log stays readable.
+        if (DroppedHeld()++ == 0) {
+            sr::Log::Warning("analytics not ready: " + std::to_string(Constant::kMaxHeldEvents) +
+                             " events held; the oldest are dropped from now on");
+        }
         held.pop_front();
     }
     held.push_back(std::move(e));
@@ -101,11 +111,14 @@ void Constant::OpenAnalyticsGate() {
         Held().pop_front();
         Send(e);
     }
+    if (DroppedHeld() > 0) sr::Log::Warning("analytics ready: " + std::to_string(DroppedHeld()) + " held events were dropped");
+    DroppedHeld() = 0;
 }
 
 void Constant::ResetAnalyticsGate() {
     analyticsReady = false;
     Held().clear();
+    DroppedHeld() = 0;
 }
 
 size_t Constant::HeldEventCount() { return Held().size(); }

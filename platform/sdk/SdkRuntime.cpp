@@ -53,7 +53,8 @@ void SdkRuntime::EarlyUpdate() {
     // 2. A showing ad runs on the loop's unscaled clock.
     ads_->Advance(double(Time::unscaledDeltaTime()));
 
-    // 3. What is due.
+    // 3. What is due, after the analytics events that waited for the network.
+    analytics_->SendWaiting();
     RunDue();
 }
 

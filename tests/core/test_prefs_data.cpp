@@ -1,16 +1,35 @@
 // The progress record's derived operations and its stored format.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
 
 #include "core/Constants.hpp"
 #include "core/DB.hpp"
+#include "core/GameConfig.hpp"
 #include "core/Prefs_Data.hpp"
+#include "platform/engine/Application.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/PlayerPrefs.hpp"
 #include "platform/engine/PlayerPrefsX.hpp"
 #include "platform/engine/Random.hpp"
+#include "platform/engine/Resources.hpp"
+#include "platform/sdk/AnalyticsFile.hpp"
 
 namespace {
+
+// How many level records mode N (1-3) ships with.
+size_t RecordFiles(int mode) {
+    const std::filesystem::path dir =
+        std::filesystem::path(SKYRAMPS_RESOURCE_DIR) / ("ScriptableObj/Levels_Mode" + std::to_string(mode));
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.path().extension() == ".json";
+    return n;
+}
 
 TEST(Prefs_Data, FirstRunValues) {
     Prefs_Data p;
@@ -26,14 +45,44 @@ TEST(Prefs_Data, FirstRunValues) {
     EXPECT_FLOAT_EQ(p.downForce, 30.f);
     EXPECT_FLOAT_EQ(p.sidewayFriction, 2.f);
     EXPECT_EQ(p.dynamicDailyRewardItemNumber1, -1);
+    // The game's own record: a place for every level record each mode has.
     DB::FillStartRecord(p);
-    EXPECT_EQ(p.levelsUnlocked_Mode1.size(), 20u);
-    EXPECT_EQ(p.levelsUnlocked_Mode2.size(), 20u);
-    EXPECT_EQ(p.levelsUnlocked_Mode3.size(), 11u);
-    EXPECT_EQ(p.levelsStars_Mode3.size(), 11u);
-    EXPECT_EQ(p.vehiclesUnlocked, (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(p.levelsUnlocked_Mode1.size(), RecordFiles(1));
+    EXPECT_EQ(p.levelsUnlocked_Mode2.size(), RecordFiles(2));
+    EXPECT_EQ(p.levelsUnlocked_Mode3.size(), RecordFiles(3));
+    EXPECT_EQ(p.levelsStars_Mode3.size(), RecordFiles(3));
     EXPECT_TRUE(p.levelsUnlocked_Mode2[0]);
     EXPECT_FALSE(p.levelsUnlocked_Mode2[1]);
+}
+
+// The start record is sized from Config/game.json: a fixture with counts of
+// its own, first level and first vehicle open, nothing else.
+TEST(Prefs_Data, TheStartRecordTakesItsSizesFromTheGameConfig) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("skyramps-startrecord-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Config");
+    std::ofstream(root / "Config/game.json") << R"({"levelsMode1": 7, "levelsMode2": 3, "levelsMode3": 2, "vehicles": 4})";
+    const std::string oldRoot = sr::Resources::Root();
+    sr::Resources::SetRoot(root.string());
+    GameConfig::Reload();
+    Prefs_Data p;
+    DB::FillStartRecord(p);
+    sr::Resources::SetRoot(oldRoot);
+    GameConfig::Reload();
+    fs::remove_all(root);
+
+    auto firstOnly = [](size_t n) {
+        std::vector<bool> v(n, false);
+        v[0] = true;
+        return v;
+    };
+    EXPECT_EQ(p.levelsUnlocked_Mode1, firstOnly(7));
+    EXPECT_EQ(p.levelsUnlocked_Mode2, firstOnly(3));
+    EXPECT_EQ(p.levelsUnlocked_Mode3, firstOnly(2));
+    EXPECT_EQ(p.levelsStars_Mode1, std::vector<int32_t>(7, 0));
+    EXPECT_EQ(p.levelsStars_Mode2, std::vector<int32_t>(3, 0));
+    EXPECT_EQ(p.levelsStars_Mode3, std::vector<int32_t>(2, 0));
+    EXPECT_EQ(p.vehiclesUnlocked, firstOnly(4));
 }
 
 TEST(Prefs_Data, LastUnlockedAndUnlockNext) {
@@ -76,29 +125,70 @@ TEST(Prefs_Data, SelectedLevelChangesAndWraps) {
         int mode;
         int from;
         int lo;
-        int hi; // expected range after +1
+        int hi; // after +1, every level from lo to hi comes up, and nothing else
     };
-    const Case cases[] = {{1, 18, 19, 19}, {1, 19, 1, 17}, {2, 9, 10, 10}, {2, 10, 1, 8}, {0, 0, 1, 1}};
+    // Modes 0 and 1 have 20 levels and wrap to one of levels 1-17; mode 2 has
+    // 11 and wraps to one of 1-8.
+    const Case cases[] = {{1, 18, 19, 19}, {1, 19, 1, 17}, {0, 19, 1, 17}, {0, 25, 1, 17},
+                          {2, 9, 10, 10},  {2, 10, 1, 8},  {0, 0, 1, 1}};
     for (const Case& c : cases) {
-        for (int repeat = 0; repeat < 30; ++repeat) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " from " + std::to_string(c.from));
+        std::set<int> seen;
+        for (int repeat = 0; repeat < 400; ++repeat) {
             Prefs_Data p;
             p.lastSelectedGameMode = c.mode;
             p.Set_LastSelectedLevelOfCurrentGameMode(c.from);
             p.Change_LastSelectedLevelOfCurrentGameMode(1);
-            const int v = p.Get_LastSelectedLevelOfCurrentGameMode();
-            EXPECT_GE(v, c.lo);
-            EXPECT_LE(v, c.hi);
+            seen.insert(p.Get_LastSelectedLevelOfCurrentGameMode());
         }
+        std::set<int> all;
+        for (int v = c.lo; v <= c.hi; ++v) all.insert(v);
+        EXPECT_EQ(seen, all);
     }
     Prefs_Data p;
-    p.Set_LastSelectedLevelOfCurrentGameMode(49);
-    EXPECT_EQ(p.lastSelectedLevel_Mode1, 49);
-    p.Set_LastSelectedLevelOfCurrentGameMode(50);
-    EXPECT_GE(p.lastSelectedLevel_Mode1, 1);
-    EXPECT_LE(p.lastSelectedLevel_Mode1, 17);
     p.lastSelectedGameMode = 4;
     p.Set_LastSelectedLevelOfCurrentGameMode(3);
     EXPECT_EQ(p.Get_LastSelectedLevelOfCurrentGameMode(), 0);
+}
+
+// A stored level of 50 or more is replaced by one of levels 1-17 (the same
+// range in every mode) and reported under the mode's own event name; 49 stays.
+TEST(Prefs_Data, ALevelOfFiftyOrMoreIsReplacedAndReported) {
+    sr::Engine engine;
+    sr::Application::SetInternetReachable(true); // events leave at once
+    sr::Random::InitState(5);
+    const char* const events[] = {"GT_Level20Plus", "MR_Level20Plus", "SCIFI_Level20Plus"};
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(events[mode]);
+        sr::AnalyticsFile::ClearCapture();
+        Prefs_Data p;
+        p.lastSelectedGameMode = mode;
+        p.Set_LastSelectedLevelOfCurrentGameMode(49);
+        EXPECT_EQ(p.Get_LastSelectedLevelOfCurrentGameMode(), 49);
+        EXPECT_TRUE(sr::AnalyticsFile::Captured().empty());
+
+        std::set<int> seen;
+        const int draws = 400;
+        for (int i = 0; i < draws; ++i) {
+            p.Set_LastSelectedLevelOfCurrentGameMode(i % 2 ? 50 : 1000);
+            seen.insert(p.Get_LastSelectedLevelOfCurrentGameMode());
+        }
+        std::set<int> all;
+        for (int v = 1; v <= 17; ++v) all.insert(v);
+        EXPECT_EQ(seen, all);
+        const auto& sent = sr::AnalyticsFile::Captured();
+        ASSERT_EQ(sent.size(), size_t(draws));
+        for (const auto& r : sent) {
+            EXPECT_EQ(r.name, events[mode]);
+            EXPECT_EQ(r.sink, "sdk");
+        }
+        // The other modes' levels are left alone.
+        for (int other = 0; other < 3; ++other) {
+            if (other == mode) continue;
+            p.lastSelectedGameMode = other;
+            EXPECT_EQ(p.Get_LastSelectedLevelOfCurrentGameMode(), 0) << other;
+        }
+    }
 }
 
 TEST(Prefs_Data, LockedVehiclesAndOwnership) {

@@ -4,6 +4,12 @@
 // the start animation's choice of spawn point.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "gameplay/LevelHandler.hpp"
 #include "gameplay/StartAnimationHandler.hpp"
 #include "tests/gameplay/CoreTestKit.hpp"
@@ -13,9 +19,20 @@ using coretest::DriveOptions;
 
 namespace {
 
-std::shared_ptr<Level> Record(int folderMode, int level) {
-    const auto records = LevelsManager::LoadLevels(LevelsManager::LevelFolder(folderMode));
-    return size_t(level) < records.size() ? records[size_t(level)] : nullptr;
+// A level's record as its file says, read here rather than through the
+// loader under test: level N of mode M is Levels_Mode<M+1>/Level_<NN>.json.
+struct RecordFile {
+    bool found = false;
+    int time = 0;
+    int lives = 0;
+};
+RecordFile ReadRecord(int folderMode, int level) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/ScriptableObj/Levels_Mode%d/Level_%02d.json", folderMode + 1, level);
+    std::ifstream in(std::string(SKYRAMPS_RESOURCE_DIR) + name);
+    if (!in) return {};
+    const nlohmann::json j = nlohmann::json::parse(in);
+    return {true, j.at("time").get<int>(), j.at("lives").get<int>()};
 }
 
 sr::GameObject* PlacedTemplate() {
@@ -43,15 +60,20 @@ TEST(CoreSetup, TheStoredModeAndLevelPickTheTemplateAndTheRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.level));
         Drive d(DriveOptions{.mode = c.mode, .level = c.level, .testLevel = false});
-        const auto record = Record(c.folderMode, c.level);
-        ASSERT_NE(record, nullptr);
+        const RecordFile record = ReadRecord(c.folderMode, c.level);
+        ASSERT_TRUE(record.found);
         ASSERT_NE(PlacedTemplate(), nullptr);
         EXPECT_EQ(PlacedTemplate()->name, c.templateName);
         EXPECT_EQ(LevelsManager::instance->a, c.level % 10);
-        EXPECT_EQ(d.hud()->time, record->time);
-        EXPECT_EQ(d.hud()->totalLivesTxt->text, std::to_string(record->lives));
-        EXPECT_EQ(d.gc().Lives(), record->lives);
-        EXPECT_EQ(d.gc().SelecetdLevelData(), c.controllerRecord ? record : nullptr);
+        EXPECT_EQ(d.hud()->time, record.time);
+        EXPECT_EQ(d.hud()->totalLivesTxt->text, std::to_string(record.lives));
+        EXPECT_EQ(d.gc().Lives(), record.lives);
+        const std::shared_ptr<Level> given = d.gc().SelecetdLevelData();
+        EXPECT_EQ(given != nullptr, c.controllerRecord);
+        if (given) {
+            EXPECT_EQ(given->time, record.time);
+            EXPECT_EQ(given->lives, record.lives);
+        }
         EXPECT_NE(d.car(), nullptr);
     }
 }

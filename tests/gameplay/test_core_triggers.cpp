@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include <functional>
 
@@ -34,7 +35,8 @@ struct Case {
     std::function<void(Drive&, Zone&)> check; // right after, and over the frames it needs
 };
 
-// What an effect-free zone must leave alone.
+// What an effect-free zone must leave alone: the progress, the car, the time
+// scale, what the HUD holds pressed, the speed read-out and the log.
 struct Snapshot {
     int coins = 0;
     sr::GameObject* checkpoint = nullptr;
@@ -43,11 +45,30 @@ struct Snapshot {
     bool complete = false, fail = false, bodyShown = true;
     int lives = 0;
     sr::Transform* parent = nullptr;
+    float gas = 0.f, brake = 0.f, handbrake = 0.f, steer = 0.f, nos = 0.f;
+    bool speedShown = false;
+    std::string speedText;
+    size_t logLines = 0;
 
     static Snapshot Of(Drive& d) {
-        return {d.prefs().goldCoins, d.gc().Checkpoint().Get(), d.body()->constraints(), sr::Time::timeScale(),
-                d.gc().LevelComplete(), d.gc().LevelFail(), d.car()->FindChild("Model")->activeSelf(),
-                d.gc().Lives(), d.car()->transform().parent()};
+        const sr::Text* speed = d.hud()->speedVal.Get();
+        return {d.prefs().goldCoins,
+                d.gc().Checkpoint().Get(),
+                d.body()->constraints(),
+                sr::Time::timeScale(),
+                d.gc().LevelComplete(),
+                d.gc().LevelFail(),
+                d.car()->FindChild("Model")->activeSelf(),
+                d.gc().Lives(),
+                d.car()->transform().parent(),
+                HUDListner::gasInput,
+                HUDListner::brakeInput,
+                HUDListner::handbrakeInput,
+                HUDListner::steerInput,
+                HUDListner::nosInput,
+                speed && speed->gameObject().activeInHierarchy(),
+                speed ? speed->text : std::string(),
+                sr::Log::Captured().size()};
     }
     bool operator==(const Snapshot&) const = default;
 };
@@ -151,7 +172,9 @@ const Case kCases[] = {
          EXPECT_FALSE(z.box->enabled()) << "a checkpoint fires once";
          EXPECT_TRUE(d.hud()->checkPointImage->activeSelf());
          EXPECT_TRUE(d.hud()->RetryBtn->activeSelf());
-         d.Seconds(0.85);
+         d.Seconds(0.7);
+         EXPECT_TRUE(d.hud()->checkPointImage->activeSelf()) << "up for 0.8 s";
+         d.Seconds(0.15);
          EXPECT_FALSE(d.hud()->checkPointImage->activeSelf());
      }},
     {"coin", Phase::Enter, "Coin", [](Drive& d, Zone&) { d.prefs().goldCoins = 100; },
@@ -350,6 +373,9 @@ TEST(CoreTriggers, EveryTagOfTheEntryStayAndExitTables) {
         SCOPED_TRACE(tag);
         Drive d;
         Zone z = MakeZone(d, tag);
+        d.game().RunFrames(1); // the read-out shows the speed
+        Moving(d);             // a zone that wrongly pressed nitrous would get it
+        ASSERT_NE(d.hud()->speedVal.Get(), nullptr);
         const Snapshot before = Snapshot::Of(d);
         Meet(d, phase, z);
         EXPECT_TRUE(Snapshot::Of(d) == before);
@@ -358,6 +384,7 @@ TEST(CoreTriggers, EveryTagOfTheEntryStayAndExitTables) {
 
 TEST(CoreTriggers, TheZoneEnteredLastCannotActAgainWithinASecond) {
     Drive d;
+    Hold(d); // away from the course's own zones: only these entries count
     Zone a = MakeZone(d, "Boost");
     Zone b = MakeZone(d, "Boost");
     VehicleTriggerHandler* h = d.handler();
@@ -376,6 +403,27 @@ TEST(CoreTriggers, TheZoneEnteredLastCannotActAgainWithinASecond) {
     h->OnTriggerEnter(*a.box);
     EXPECT_EQ(d.game().LogCount("Boost"), 4);
     EXPECT_TRUE(h->triggered);
+
+    // A whole second, not less: the same zone 0.9 s on is still ignored.
+    d.Seconds(0.9);
+    h->OnTriggerEnter(*a.box);
+    EXPECT_EQ(d.game().LogCount("Boost"), 4);
+    d.Seconds(0.2);
+    h->OnTriggerEnter(*a.box);
+    EXPECT_EQ(d.game().LogCount("Boost"), 5);
+
+    // A second of game time: in slow motion (0.4) it lasts 2.5 s of the clock.
+    d.Seconds(1.1);
+    sr::Time::SetTimeScale(0.4f);
+    h->OnTriggerEnter(*b.box);
+    EXPECT_EQ(d.game().LogCount("Boost"), 6);
+    d.Seconds(2.2); // 0.88 s of game time
+    h->OnTriggerEnter(*b.box);
+    EXPECT_EQ(d.game().LogCount("Boost"), 6);
+    d.Seconds(0.4);
+    h->OnTriggerEnter(*b.box);
+    EXPECT_EQ(d.game().LogCount("Boost"), 7);
+    sr::Time::SetTimeScale(1.f);
 }
 
 TEST(CoreTriggers, ACheckpointDrivenThroughTwiceActsOnce) {

@@ -30,19 +30,35 @@ TEST(HudTutorial, StepsOnTheFirstLevelThenTheClock) {
     SoundsManager* sounds = Toolbox::Soundmanager();
     const float music = sounds->musicSource->volume();
     hud->SetTime(60);
-    hud->ShowTutorial();
-    s.Frame();
-    auto* tutorial = s.game().Find("HUD/TutorialPanel")->GetComponent<TutorialListner>();
+    sr::GameObject* panel = s.game().FindAny("HUD/TutorialPanel");
+    ASSERT_NE(panel, nullptr);
+    auto* tutorial = panel->GetComponent<TutorialListner>();
     ASSERT_NE(tutorial, nullptr);
     ASSERT_EQ(tutorial->steps.size(), 4u);
+    // The HUD's own texts: one heading and one body per step, none empty.
+    ASSERT_EQ(tutorial->stepDescriptionHeadingVal.size(), tutorial->steps.size());
+    ASSERT_EQ(tutorial->stepDescriptionBodyVal.size(), tutorial->steps.size());
+    for (size_t i = 0; i < tutorial->steps.size(); ++i) {
+        EXPECT_FALSE(tutorial->stepDescriptionHeadingVal[i].empty()) << i;
+        EXPECT_FALSE(tutorial->stepDescriptionBodyVal[i].empty()) << i;
+    }
+    // Texts of this test's own, so a step showing another step's text, or a
+    // heading in the body, shows.
+    const std::vector<std::string> headings{"H-steer", "H-pedals", "H-nitrous", "H-clock"};
+    const std::vector<std::string> bodies{"B-steer", "B-pedals", "B-nitrous", "B-clock"};
+    tutorial->stepDescriptionHeadingVal = headings;
+    tutorial->stepDescriptionBodyVal = bodies;
+    hud->ShowTutorial();
+    s.Frame();
+    ASSERT_TRUE(s.game().Find("HUD/TutorialPanel"));
     EXPECT_NEAR(sounds->musicSource->volume(), std::max(0.f, music - 0.5f), 1e-5f);
 
     for (size_t i = 0; i < tutorial->steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
         EXPECT_FALSE(hud->timerRunning());
         for (size_t j = 0; j < tutorial->steps.size(); ++j) EXPECT_EQ(tutorial->steps[j]->activeSelf(), i == j);
-        EXPECT_EQ(s.game().Text("HUD/TutorialPanel/Description/Heading"), tutorial->stepDescriptionHeadingVal[i]);
-        EXPECT_EQ(s.game().Text("HUD/TutorialPanel/Description/Body"), tutorial->stepDescriptionBodyVal[i]);
+        EXPECT_EQ(s.game().Text("HUD/TutorialPanel/Description/Heading"), headings[i]);
+        EXPECT_EQ(s.game().Text("HUD/TutorialPanel/Description/Body"), bodies[i]);
         ASSERT_TRUE(s.game().Click("HUD/TutorialPanel/Description/Okay"));
         s.Frame();
     }

@@ -36,6 +36,7 @@ class Menu : public ::testing::Test {
 protected:
     void SetUp() override {
         Constantss::ModeNo = 0;
+        sr::AnalyticsFile::ClearCapture(); // counts of events are this test's own
         game = std::make_unique<sr::test::TestGame>(MenuOptions());
         ASSERT_TRUE(game->booted());
         game->RunFrames(3);

@@ -149,6 +149,53 @@ TEST_F(AnalyticsTest, ANewRunAppendsToTheFile) {
     EXPECT_EQ(ReadLines(File()).size(), 2u);
 }
 
+// Off line the events wait, in the order they came, and are written on the
+// first frame the network is back; an event logged in between waits its turn.
+TEST_F(AnalyticsTest, OffLineEventsWaitInOrderUntilTheNetworkIsBack) {
+    AnalyticsSdk& sdk = *Sdk::Analytics();
+    sdk.LogEvent("online");
+    Application::SetInternetReachable(false);
+    sdk.LogEvent("offline1");
+    sdk.LogEvent("offline2", {{"level", 3}});
+    Frames(30);
+    EXPECT_EQ(ReadLines(File()).size(), 1u);
+    EXPECT_EQ(LocalAnalytics::Get().waitingCount(), 2u);
+
+    Application::SetInternetReachable(true);
+    sdk.LogEvent("back"); // before the frame that sends the others
+    Frames(1);
+    std::vector<std::string> names;
+    for (const std::string& line : ReadLines(File())) names.push_back(nlohmann::json::parse(line)["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"online", "offline1", "offline2", "back"}));
+    EXPECT_EQ(nlohmann::json::parse(ReadLines(File())[2])["params"]["level"], 3);
+    EXPECT_EQ(Log::Count("analytics: network back, 3 waiting events sent"), 1);
+    Frames(5);
+    EXPECT_EQ(ReadLines(File()).size(), 4u) << "nothing twice";
+}
+
+TEST_F(AnalyticsTest, ALongTimeOffLineKeepsTheNewestEventsWithOneLogLine) {
+    Application::SetInternetReachable(false);
+    const size_t extra = 7;
+    for (size_t i = 0; i < LocalAnalytics::kMaxWaiting + extra; ++i) Sdk::Analytics()->LogEvent("E" + std::to_string(i));
+    EXPECT_EQ(LocalAnalytics::Get().waitingCount(), LocalAnalytics::kMaxWaiting);
+    EXPECT_EQ(Log::Count("events waiting; the oldest are dropped"), 1) << "one line, not one per event";
+    Application::SetInternetReachable(true);
+    Frames(1);
+    const auto& sent = AnalyticsFile::Captured();
+    ASSERT_EQ(sent.size(), LocalAnalytics::kMaxWaiting);
+    EXPECT_EQ(sent.front().name, "E" + std::to_string(extra));
+    EXPECT_EQ(sent.back().name, "E" + std::to_string(LocalAnalytics::kMaxWaiting + extra - 1));
+    EXPECT_EQ(Log::Count("waiting events sent, " + std::to_string(extra) + " dropped"), 1);
+
+    // The next spell off line starts counting again.
+    Application::SetInternetReachable(false);
+    Sdk::Analytics()->LogEvent("later");
+    Application::SetInternetReachable(true);
+    Frames(1);
+    EXPECT_EQ(Log::Count("analytics: network back, 1 waiting events sent"), 1);
+    EXPECT_EQ(Log::Count("dropped"), 2);
+}
+
 TEST(AnalyticsFormatTest, AwkwardNamesAndValuesStillMakeValidJson) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::string line = AnalyticsFile::Format(

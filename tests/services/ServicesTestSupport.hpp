@@ -33,6 +33,7 @@ protected:
         SystemInfo::SetSystemMemorySize(4096);
         QualitySettings::SetQualityLevel(2);
         AudioListener::ResetMaster();
+        Application::SetInternetReachable(true); // an offline boot leaves the device unreachable
     }
 
     // Boots with these command-line options (ads run 100 times faster unless

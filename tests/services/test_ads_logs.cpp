@@ -100,6 +100,7 @@ protected:
     void SetUp() override {
         sr::Log::SetEcho(false);
         sr::Application::SetPersistentDataPath(""); // capture only
+        sr::Application::SetInternetReachable(true); // events leave at once
         engine = std::make_unique<sr::Engine>();
         Constant::analyticsReady = true;
     }
@@ -173,7 +174,9 @@ TEST_F(AdsLogs, AnSdkThatNeverGetsReadyHoldsOnlyTheNewestEvents) {
     const size_t extra = 5;
     for (size_t i = 0; i < Constant::kMaxHeldEvents + extra; ++i) Constant::LogDesignEvent("E" + std::to_string(i));
     EXPECT_EQ(Constant::HeldEventCount(), Constant::kMaxHeldEvents);
+    EXPECT_EQ(sr::Log::Count("events held; the oldest are dropped"), 1) << "one line, not one per event";
     Constant::OpenAnalyticsGate();
+    EXPECT_EQ(sr::Log::Count("analytics ready: " + std::to_string(extra) + " held events were dropped"), 1);
     const auto& sent = sr::AnalyticsFile::Captured();
     ASSERT_EQ(sent.size(), Constant::kMaxHeldEvents);
     EXPECT_EQ(sent.front().name, "E" + std::to_string(extra));

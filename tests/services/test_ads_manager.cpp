@@ -176,11 +176,8 @@ TEST_F(AdsManager, FailedLoadsBackOffUpTo64SecondsAndStartOverAfterASuccess) {
 TEST_F(AdsManager, OfflineAtInitialisationLeavesEveryOperationInert) {
     Boot({{"ads-fill", "1"}}, 4096, /*offline=*/true);
     WaitForAnalytics();
-    EXPECT_EQ(AnalyticsFile::Count("User_Without_Internet", "sdk"), 1)
-        << "sent at start, before analytics was ready, and held until it was";
     Ads().Initialize();
     EXPECT_EQ(Log("QX >> AppLovin:NoInternet"), 1);
-    EXPECT_EQ(AnalyticsFile::Count("AppLovin_NotReadyNoInternet", "sdk"), 1);
     game->RunSeconds(3.0);
     EXPECT_FALSE(Ads().isAppLovinInitiallized);
     EXPECT_FALSE(Net().IsInitialized()) << "the SDK is not even started";
@@ -204,6 +201,14 @@ TEST_F(AdsManager, OfflineAtInitialisationLeavesEveryOperationInert) {
         EXPECT_EQ(Net().showRequests(AdFormat(f)), 0) << f;
     }
     EXPECT_EQ(CountPrefix("QX >> AppLovin:"), 2) << "only the attempt and the missing internet";
+
+    // The analytics SDK keeps its events until the network is back.
+    EXPECT_EQ(AnalyticsFile::Count("User_Without_Internet", "sdk"), 0);
+    Application::SetInternetReachable(true);
+    game->RunFrames(1);
+    EXPECT_EQ(AnalyticsFile::Count("User_Without_Internet", "sdk"), 1)
+        << "logged at start, before analytics was ready, and held until it was";
+    EXPECT_EQ(AnalyticsFile::Count("AppLovin_NotReadyNoInternet", "sdk"), 1);
 }
 
 TEST_F(AdsManager, RewardedVideosPayOnlyTheLatestCallbackOnlyWhenWatched) {
