@@ -360,17 +360,32 @@ GameObject* BuildStraight(Maker& m, Transform& pieces, size_t index, const Cours
     const int cuts = std::max(1, int(std::ceil(length / kMaxColliderLength)));
     const float cut = length / float(cuts);
     const float off = p.width * 0.5f + kRailThickness * 0.5f;
+    const bool narrowing = p.rails && p.railsNarrowTo > 0.f && p.railsNarrowTo < p.width;
     for (int k = 0; k < cuts; ++k) {
         const float z = -length * 0.5f + cut * (float(k) + 0.5f);
         m.Box(obj, Vec3(p.width, p.thickness, cut), Vec3(0.f, 0.f, z));
-        if (!p.rails) continue;
+        if (!p.rails || narrowing) continue;
         for (float side : {-1.f, 1.f}) {
             m.Box(obj, Vec3(kRailThickness, p.railHeight, cut),
                   Vec3(side * off, p.thickness * 0.5f + p.railHeight * 0.5f, z))
                 ->SetFriction(kRailFriction);
         }
     }
-    if (p.rails) {
+    if (narrowing) {
+        // Each rail runs at a slant from the piece's edge at its start to the
+        // narrower width at its end.
+        const float y = p.thickness * 0.5f + p.railHeight * 0.5f;
+        const float inset = (p.width - p.railsNarrowTo) * 0.5f;
+        const float slant = std::sqrt(length * length + inset * inset);
+        for (float side : {-1.f, 1.f}) {
+            const float x = side * (p.width * 0.5f - inset * 0.5f + kRailThickness * 0.5f);
+            const Quat turn = QuatFromEuler(Vec3(0.f, -side * glm::degrees(std::atan2(inset, length)), 0.f));
+            GameObject* rail = m.Object("Rail", obj->transform(), Vec3(x, y, 0.f), turn);
+            const Vec3 size(kRailThickness, p.railHeight, slant);
+            m.Visual(rail, Mesh::Box(size), m.RailMaterial());
+            m.Box(rail, size)->SetFriction(kRailFriction);
+        }
+    } else if (p.rails) {
         const float y = p.thickness * 0.5f + p.railHeight * 0.5f;
         const Vec3 size(kRailThickness, p.railHeight, length);
         m.Visual(m.Object("Rails", obj->transform(), Vec3(0.f)),

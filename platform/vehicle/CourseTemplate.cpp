@@ -207,6 +207,14 @@ CoursePiece ReadPiece(const nlohmann::json& j, size_t index, const Defaults& d) 
     p.speed = f.Number("speed", d.speed, 5.f, 400.f);
     p.rails = f.Bool("rails", d.rails);
     p.railHeight = f.Number("railHeight", d.railHeight, 0.2f, 5.f);
+    if (f.Has("railsNarrowTo")) {
+        if (p.kind != PieceKind::Straight && p.kind != PieceKind::Bridge && p.kind != PieceKind::RampUp &&
+            p.kind != PieceKind::RampDown) {
+            f.Fail("field 'railsNarrowTo' is for straights, bridges and ramps");
+        }
+        p.railsNarrowTo = f.Number("railsNarrowTo", 0.f, 1.f, p.width);
+        p.rails = true;
+    }
     p.boost = f.Bool("boost", false);
     p.slow = f.Bool("slow", false);
     switch (p.kind) {

@@ -93,6 +93,10 @@ struct CoursePiece {
     Color color{1.f};
     bool rails = false;
     float railHeight = 0.9f;
+    // Straights, bridges, ramps: the rails close in to this width by the piece's end (0: they
+    // run straight), so a wide run-out feeds a narrower railed piece without
+    // a rail end facing the car.
+    float railsNarrowTo = 0.f;
     bool boost = false;
     bool slow = false; // a slow section: the driving line tells players to lift off here
     // Platforms.

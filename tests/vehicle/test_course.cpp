@@ -99,6 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "coins[0].at: field 'along' is 25"},
         BadCase{"zone without tag", BadJson(R"({"kind": "straight", "length": 20})", R"("triggers": [{"at": {"piece": 0}}],)"),
                 "triggers[0]: field 'tag' is missing"},
+        BadCase{"closing rails on a bend", BadJson(R"({"kind": "curveLeft", "radius": 30, "angle": 90, "railsNarrowTo": 6})"),
+                "piece 1: field 'railsNarrowTo' is for straights"},
+        BadCase{"rails closing in wider than the road", BadJson(R"({"kind": "straight", "length": 20, "railsNarrowTo": 30})"),
+                "piece 1: field 'railsNarrowTo' is 30"},
         BadCase{"broken JSON", "{ \"pieces\": [ ", "broken JSON"}));
 
 // ------------------------------------------------------------------ the test course
