@@ -312,9 +312,15 @@ void CarController::MeasureBody(Rigidbody& rb) {
         Vec3 centre{0.f}, size{0.f};
         c->LocalBox(centre, size);
         const Mat4 toWorld = c->transform().localToWorldMatrix();
+        // toWorld x (x, y, z, 1) is (col0 x + col1 y) + (col2 z + col3): the
+        // two halves are shared between corners, and the sums are the same.
+        const Vec3 half = size * 0.5f;
+        const Vec3 a = centre + half * -1.f, b = centre + half;
+        Vec4 xy[4], zw[2];
+        for (int k = 0; k < 4; ++k) xy[k] = toWorld[0] * (k & 1 ? b.x : a.x) + toWorld[1] * (k & 2 ? b.y : a.y);
+        for (int k = 0; k < 2; ++k) zw[k] = toWorld[2] * (k ? b.z : a.z) + toWorld[3] * 1.f;
         for (int k = 0; k < 8; ++k) {
-            const Vec3 corner = centre + size * 0.5f * Vec3(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f);
-            const Vec3 local = Vec3(toCar * Vec4(Vec3(toWorld * Vec4(corner, 1.f)), 1.f));
+            const Vec3 local = Vec3(toCar * Vec4(Vec3(xy[k & 3] + zw[k >> 2]), 1.f));
             lo = first ? local : glm::min(lo, local);
             hi = first ? local : glm::max(hi, local);
             first = false;
