@@ -449,8 +449,9 @@ TEST_F(PhysicsTest, ProbesReportExactlyWhatRaycastAllDoes) {
         seed = seed * 1664525u + 1013904223u;
         return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
     };
+    std::vector<BoxCollider*> boxes;
     for (int i = 0; i < 60; ++i) {
-        BoxCollider* b = Box("Box" + std::to_string(i), Vec3(random(-6.f, 6.f), random(-2.f, 2.f), random(-6.f, 6.f)),
+        BoxCollider* b = boxes.emplace_back() = Box("Box" + std::to_string(i), Vec3(random(-6.f, 6.f), random(-2.f, 2.f), random(-6.f, 6.f)),
                              Vec3(random(0.1f, 3.f), random(0.1f, 2.f), random(0.1f, 3.f)), i % 7 == 0);
         b->transform().localRotation = QuatFromEuler(Vec3(random(-30.f, 30.f), random(0.f, 360.f), random(-30.f, 30.f)));
         b->gameObject().layer = i % 5 == 0 ? 8 : 0;
@@ -485,6 +486,20 @@ TEST_F(PhysicsTest, ProbesReportExactlyWhatRaycastAllDoes) {
         }
         probes.push_back({at, Vec3(1.f, 0.f, 0.2f), 40.f});
         probes.push_back({at, Vec3(0.f), 2.f});
+        // Rays that only graze a turned box's outermost corner, where Bullet's
+        // narrow test is at its loosest and the broadphase decides.
+        const BoxCollider* b = boxes[size_t(round) % boxes.size()];
+        Vec3 centre{0.f}, size{0.f}, far(-1e9f);
+        b->LocalBox(centre, size);
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 sign(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f);
+            const Vec3 c = b->transform().TransformPoint(centre + 0.5f * size * sign);
+            if (c.x > far.x) far = c;
+        }
+        for (float off : {0.002f, 0.01f, 0.02f, 0.03f, 0.05f, 0.1f}) {
+            probes.push_back({far + Vec3(off, 0.f, -1.5f), Vec3(0.f, 0.f, 1.f), 3.f});
+            probes.push_back({far + Vec3(off, -1.5f, 0.f), Vec3(0.f, 1.f, 0.f), 3.f});
+        }
         for (const Setting& s : settings) {
             std::vector<ProbeHit> hits(64);
             const size_t n = Physics::RaycastProbes(probes, hits, self, s.mask, s.triggers);
