@@ -14,7 +14,10 @@
 
 SR_DEFINE_CLASS(CameraFeel)
 
-bool CameraFeel::ReducedMotion() { return sr::PlayerPrefs::GetInt(kReducedMotionKey, 0) == 1; }
+bool CameraFeel::ReducedMotion() {
+    static const std::string key = kReducedMotionKey; // asked every frame: made once
+    return sr::PlayerPrefs::GetInt(key, 0) == 1;
+}
 
 void CameraFeel::Reflect(sr::Reflector& r) {
     r("hardLanding", hardLanding);

@@ -97,6 +97,7 @@ private:
     bool started_ = false;
     bool live_ = false;     // OnEnable has run and OnDisable has not
     uint32_t liveIndex_ = 0; // position in the engine's update list
+    uint32_t stepIndex_[3] = {0, 0, 0}; // and in its list of each step the class has
 };
 
 template <class T>

@@ -36,6 +36,7 @@ Engine::~Engine() {
     routines_.clear();
     timers_.clear();
     live_.clear();
+    for (auto& list : stepLive_) list.clear();
     active_.reset();
     persistent_.roots_.clear();
     ordered_.clear();
@@ -56,15 +57,20 @@ void Engine::AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> syste
 // ------------------------------------------------------------------ the frame
 
 template <class Fn>
-void Engine::ForEachLive(Fn&& fn) {
+void Engine::ForEachLive(int step, Fn&& fn) {
     // Index loop over the size at the start: components enabled during the pass
     // wait for the next one, and Start always comes first.
-    const size_t n = live_.size();
+    const std::vector<Component*>& list = stepLive_[step];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+        Component* c = list[i];
         if (c && c->started_ && !c->IsDestroying()) fn(c);
     }
 }
+
+namespace {
+constexpr uint8_t kStepBits[] = {detail::kFixedUpdateStep, detail::kUpdateStep, detail::kLateUpdateStep};
+} // namespace
 
 void Engine::Frame(float realDt) {
     TimeState& t = Time::State();
@@ -97,9 +103,7 @@ void Engine::Frame(float realDt) {
     while (fixedAccumulator_ >= double(t.fixedDeltaTime) && t.fixedDeltaTime > 0.f) {
         fixedAccumulator_ -= double(t.fixedDeltaTime);
         t.inFixedStep = true;
-        ForEachLive([](Component* c) {
-            if (c->steps_ & detail::kFixedUpdateStep) c->FixedUpdate();
-        });
+        ForEachLive(0, [](Component* c) { c->FixedUpdate(); });
         for (Subsystem* s : Systems()) s->FixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
     }
@@ -108,13 +112,9 @@ void Engine::Frame(float realDt) {
     RunRoutines();
     RunPendingStarts();
 
-    ForEachLive([](Component* c) {
-        if (c->steps_ & detail::kUpdateStep) c->Update();
-    });
+    ForEachLive(1, [](Component* c) { c->Update(); });
     for (Subsystem* s : Systems()) s->PostUpdate(dt);
-    ForEachLive([](Component* c) {
-        if (c->steps_ & detail::kLateUpdateStep) c->LateUpdate();
-    });
+    ForEachLive(2, [](Component* c) { c->LateUpdate(); });
     for (Subsystem* s : Systems()) s->PostLateUpdate();
 
     EndOfFrame();
@@ -215,6 +215,13 @@ void Engine::EndOfFrame() {
         for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = uint32_t(i);
         liveHoles_ = 0;
     }
+    for (int k = 0; k < kSteps; ++k) {
+        std::vector<Component*>& list = stepLive_[k];
+        if (stepHoles_[k] <= 64 || stepHoles_[k] * 2 <= list.size()) continue;
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->stepIndex_[k] = uint32_t(i);
+        stepHoles_[k] = 0;
+    }
 }
 
 // ------------------------------------------------------------------ lifecycle
@@ -230,6 +237,11 @@ void Engine::RunEnable(Component* c) {
     c->live_ = true;
     c->liveIndex_ = uint32_t(live_.size());
     live_.push_back(c);
+    for (int k = 0; k < kSteps; ++k) {
+        if (!(c->steps_ & kStepBits[k])) continue;
+        c->stepIndex_[k] = uint32_t(stepLive_[k].size());
+        stepLive_[k].push_back(c);
+    }
     c->OnEnable();
     if (!c->started_) pendingStarts_.emplace_back(c);
 }
@@ -240,6 +252,14 @@ void Engine::RunDisable(Component* c) {
     if (c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c) {
         live_[c->liveIndex_] = nullptr;
         ++liveHoles_;
+    }
+    for (int k = 0; k < kSteps; ++k) {
+        std::vector<Component*>& list = stepLive_[k];
+        const uint32_t i = c->stepIndex_[k];
+        if ((c->steps_ & kStepBits[k]) && i < list.size() && list[i] == c) {
+            list[i] = nullptr;
+            ++stepHoles_[k];
+        }
     }
     StopRoutines(c, nullptr);
     c->OnDisable();

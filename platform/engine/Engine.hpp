@@ -160,8 +160,10 @@ private:
     void Teardown(GameObject* object);
     void TeardownComponent(Component* c);
     void UnloadActiveScene();
+    // Calls fn on each started component in the update list of one step
+    // (0 FixedUpdate, 1 Update, 2 LateUpdate).
     template <class Fn>
-    void ForEachLive(Fn&& fn);
+    void ForEachLive(int step, Fn&& fn);
     template <class Fn>
     void ForEachEnabled(Fn&& fn);
 
@@ -177,6 +179,11 @@ private:
     Scene persistent_;
     std::vector<Component*> live_;      // update list; null where a component left it
     size_t liveHoles_ = 0;
+    // The same list once per step, holding only the components whose class
+    // has that step, so a pass does not walk the others.
+    static constexpr int kSteps = 3;
+    std::vector<Component*> stepLive_[kSteps];
+    size_t stepHoles_[kSteps] = {0, 0, 0};
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<Handle<Object>> pendingDestroys_;
     std::vector<Timer> timers_;

@@ -23,9 +23,27 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 Mat4 Transform::LocalMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.f), localPosition) * glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    // translate x rotate x scale, written out: the same values without the
+    // two full matrix products.
+    const glm::mat3 r = glm::mat3_cast(localRotation);
+    Mat4 m;
+    m[0] = Vec4(r[0] * localScale.x, 0.f);
+    m[1] = Vec4(r[1] * localScale.y, 0.f);
+    m[2] = Vec4(r[2] * localScale.z, 0.f);
+    m[3] = Vec4(localPosition, 1.f);
+    return m;
 }
+
+namespace {
+// a x b for two matrices whose last rows are (0, 0, 0, 1), as every world
+// matrix here is: the terms that multiply those zeros are left out.
+Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
+    Mat4 m;
+    for (int j = 0; j < 3; ++j) m[j] = a[0] * b[j][0] + a[1] * b[j][1] + a[2] * b[j][2];
+    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    return m;
+}
+} // namespace
 
 const Mat4& Transform::World() const {
     const Transform* p = parent();
@@ -39,7 +57,7 @@ const Mat4& Transform::World() const {
     // Versions are unique across all transforms, so a parent replaced by
     // another at the same address never passes for the old one.
     static uint64_t lastVersion = 0;
-    c.matrix = parentWorld ? *parentWorld * LocalMatrix() : LocalMatrix();
+    c.matrix = parentWorld ? AffineProduct(*parentWorld, LocalMatrix()) : LocalMatrix();
     c.position = localPosition;
     c.rotation = localRotation;
     c.scale = localScale;

@@ -11,7 +11,9 @@
 // Not for: moving things (Rigidbody.hpp), wheels (WheelCollider.hpp).
 #pragma once
 
+#include <cstddef>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "platform/engine/Math.hpp"
@@ -41,6 +43,19 @@ struct RaycastHit {
     Transform* transform() const;
 };
 
+// One short ray of Physics::RaycastProbes.
+struct RayProbe {
+    Vec3 origin{0.f};
+    Vec3 direction{0.f}; // need not be unit length
+    float maxDistance = 0.f;
+};
+
+// One hit of Physics::RaycastProbes: the probe (its index) and the hit.
+struct ProbeHit {
+    int probe = 0;
+    RaycastHit hit;
+};
+
 class Physics {
 public:
     static constexpr int kIgnoreRaycastLayer = 2;
@@ -65,6 +80,17 @@ public:
     static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
                                               float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // A few short rays close together (a body's feelers), without allocating:
+    // for each probe, in order, the hits RaycastAll would give it (nearest
+    // first, each collider once), leaving out the colliders of `ignore` (may be
+    // null). Writes at most hits.size() and returns how many it wrote; a probe
+    // with more hits than there is room for keeps its nearest. Cost: one
+    // broadphase walk for all of them, then the narrow tests of the objects
+    // each probe actually crosses.
+    static size_t RaycastProbes(std::span<const RayProbe> probes, std::span<ProbeHit> hits,
+                                const Rigidbody* ignore = nullptr, int layerMask = kDefaultRaycastLayers,
+                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Static colliders (no Rigidbody) are placed when they are enabled. One
     // moved afterwards is noticed within a few steps; this places every one

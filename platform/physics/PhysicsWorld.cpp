@@ -127,20 +127,30 @@ struct QueryRayCallback : btCollisionWorld::ClosestRayResultCallback {
     bool hitTriggers_;
 };
 
+// The collider a ray hit stands for, if a query with these settings counts it.
+Collider* AcceptedHit(const btCollisionWorld::LocalRayResult& r, int layerMask, bool hitTriggers) {
+    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = ResolveCollider(r.m_collisionObject, part);
+    if (!c || (c->isTrigger() && !hitTriggers)) return nullptr;
+    if ((layerMask & (1 << (c->gameObject().layer & 31))) == 0) return nullptr;
+    return c;
+}
+
+btVector3 HitNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
+    return normalInWorldSpace ? r.m_hitNormalLocal
+                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+}
+
 struct AllRayCallback : btCollisionWorld::RayResultCallback {
     AllRayCallback(int layerMask, bool hitTriggers) : layerMask_(layerMask), hitTriggers_(hitTriggers) {
         m_collisionFilterGroup = kGroupQuery;
         m_collisionFilterMask = kGroupStatic | kGroupDynamic | kGroupKinematic | (hitTriggers ? kGroupTrigger : 0);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = ResolveCollider(r.m_collisionObject, part);
-        if (!c || (c->isTrigger() && !hitTriggers_)) return m_closestHitFraction;
-        if ((layerMask_ & (1 << (c->gameObject().layer & 31))) == 0) return m_closestHitFraction;
+        Collider* c = AcceptedHit(r, layerMask_, hitTriggers_);
+        if (!c) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hits.push_back({Handle<Collider>(c), r.m_hitFraction, n});
+        hits.push_back({Handle<Collider>(c), r.m_hitFraction, HitNormal(r, normalInWorldSpace)});
         return m_closestHitFraction; // keep going: every hit counts
     }
     struct Hit {
@@ -151,6 +161,62 @@ struct AllRayCallback : btCollisionWorld::RayResultCallback {
     std::vector<Hit> hits;
     int layerMask_;
     bool hitTriggers_;
+};
+
+// Every hit of one probe into a fixed buffer; when it is full, the farthest
+// gives way to a nearer one.
+struct ProbeRayCallback : btCollisionWorld::RayResultCallback {
+    struct Hit {
+        Collider* collider;
+        btScalar fraction;
+        btVector3 normal;
+    };
+    static constexpr size_t kCapacity = 16;
+    ProbeRayCallback(int layerMask, bool hitTriggers, const Rigidbody* ignore)
+        : layerMask_(layerMask), hitTriggers_(hitTriggers), ignore_(ignore) {
+        m_collisionFilterGroup = kGroupQuery;
+        m_collisionFilterMask = kGroupStatic | kGroupDynamic | kGroupKinematic | (hitTriggers ? kGroupTrigger : 0);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        Collider* c = AcceptedHit(r, layerMask_, hitTriggers_);
+        if (!c || (ignore_ && c->attachedRigidbody() == ignore_)) return m_closestHitFraction;
+        const Hit hit{c, r.m_hitFraction, HitNormal(r, normalInWorldSpace)};
+        if (count < kCapacity) {
+            hits[count++] = hit;
+        } else {
+            Hit* far = std::max_element(hits, hits + count, [](auto& a, auto& b) { return a.fraction < b.fraction; });
+            if (hit.fraction < far->fraction) *far = hit;
+        }
+        return m_closestHitFraction; // keep going: every hit counts
+    }
+    Hit hits[kCapacity];
+    size_t count = 0;
+    int layerMask_;
+    bool hitTriggers_;
+    const Rigidbody* ignore_;
+};
+
+// A ray as Bullet's broadphase ray test sees it. Its narrow test reports hits
+// on some rays that only pass near a shape, so the broadphase's choice of which
+// objects to test is part of the answer: a probe makes the same choice.
+struct BroadphaseRay {
+    btVector3 from, to, inverse;
+    unsigned signs[3];
+    btScalar lambdaMax;
+    BroadphaseRay(const btVector3& a, const btVector3& b) : from(a), to(b) {
+        btVector3 dir = b - a;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < btScalar(0);
+        }
+        lambdaMax = dir.dot(b - a);
+    }
+    bool Meets(const btVector3& lo, const btVector3& hi) const {
+        const btVector3 bounds[2] = {lo, hi};
+        btScalar tmin = 1, lambdaMin = 0;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, lambdaMin, lambdaMax);
+    }
 };
 
 } // namespace
@@ -259,6 +325,14 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<const GameObject*, bool>> chainMemo; // parents checked this step
     size_t sweepNext = 0;                 // next static geometry to check for a move
     std::vector<ColliderRec*> followers;  // triggers riding on bodies
+    // Probe queries: the objects near the probes and the broadphase walk's
+    // stack, kept so a query allocates nothing once they have grown.
+    struct ProbeCandidate {
+        btCollisionObject* object;
+        btVector3 lo, hi; // its broadphase bounds
+    };
+    std::vector<ProbeCandidate> probeCandidates;
+    btNodeStack probeStack;
 
     ~Impl() {
         for (auto& b : bodies) {
@@ -560,6 +634,7 @@ void PhysicsWorld::Impl::RebuildShape(BodyRec& rec) {
     rec.compound = std::move(compound);
     rec.boxes = std::move(boxes);
     rec.minHalfExtent = minHalf;
+    ++rb->shapeVersion_;
     rec.body->setWorldTransform(BodyPoseFromObject(rec));
     rec.body->setInterpolationWorldTransform(rec.body->getWorldTransform());
     rec.kinematicFrom = rec.kinematicTo = rec.body->getWorldTransform();
@@ -1118,6 +1193,111 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     return out;
 }
 
+size_t PhysicsWorld::RaycastProbes(std::span<const RayProbe> probes, std::span<ProbeHit> out, const Rigidbody* ignore,
+                                   int layerMask, QueryTriggerInteraction triggers) {
+    // A handful at a time, so the rays live on the stack.
+    constexpr size_t kBatch = 16;
+    if (probes.size() > kBatch) {
+        const size_t n = RaycastProbes(probes.first(kBatch), out, ignore, layerMask, triggers);
+        const size_t m = RaycastProbes(probes.subspan(kBatch), out.subspan(n), ignore, layerMask, triggers);
+        for (size_t i = n; i < n + m; ++i) out[i].probe += int(kBatch);
+        return n + m;
+    }
+    Impl& s = *impl_;
+    s.Flush();
+    const bool hitTriggers = HitsTriggers(triggers);
+    struct Ray {
+        btVector3 from, to;
+        Vec3 dir{0.f};
+        float reach = 0.f;
+        bool live = false;
+    };
+    Ray rays[kBatch];
+    btVector3 lo(0, 0, 0), hi(0, 0, 0);
+    bool any = false;
+    for (size_t i = 0; i < probes.size(); ++i) {
+        const RayProbe& p = probes[i];
+        const float len = glm::length(p.direction);
+        if (!(len > 0.f) || !(p.maxDistance > 0.f)) continue;
+        Ray& r = rays[i];
+        r.dir = p.direction / len;
+        r.reach = std::isfinite(p.maxDistance) ? p.maxDistance : 1e5f;
+        r.from = ToBt(p.origin);
+        r.to = ToBt(p.origin + r.dir * r.reach);
+        r.live = true;
+        btVector3 a = r.from, b = r.from;
+        a.setMin(r.to);
+        b.setMax(r.to);
+        if (!any) lo = a, hi = b;
+        lo.setMin(a);
+        hi.setMax(b);
+        any = true;
+    }
+    if (!any) return 0;
+
+    // One walk of the broadphase for every probe: the objects whose bounds
+    // meet the box around them, with the group filter Bullet's ray test uses.
+    const int mask = kGroupStatic | kGroupDynamic | kGroupKinematic | (hitTriggers ? kGroupTrigger : 0);
+    const btCollisionObject* skip = nullptr;
+    if (ignore && ignore->rec_) skip = ignore->rec_->body.get();
+    struct Collect : btDbvt::ICollide {
+        Collect(std::vector<Impl::ProbeCandidate>* o, int m, const btCollisionObject* k) : out(o), mask(m), skip(k) {}
+        std::vector<Impl::ProbeCandidate>* out;
+        int mask;
+        const btCollisionObject* skip;
+        using btDbvt::ICollide::Process;
+        void Process(const btDbvtNode* leaf) override {
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+            if (!(proxy->m_collisionFilterGroup & mask) || !(kGroupQuery & proxy->m_collisionFilterMask)) return;
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o == skip) return;
+            out->push_back({o, leaf->volume.Mins(), leaf->volume.Maxs()});
+        }
+    } collect(&s.probeCandidates, mask, skip);
+    s.probeCandidates.clear();
+    // A little room: the broadphase's ray test may take a box the ray only grazes.
+    const btVector3 slack(1e-2f, 1e-2f, 1e-2f);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo - slack, hi + slack);
+    for (const btDbvt& set : s.broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, box, s.probeStack, collect);
+
+    // Each probe against the candidates its ray meets, the way Bullet's own
+    // ray test chooses them, with its narrow test: the same hits.
+    size_t written = 0;
+    for (size_t i = 0; i < probes.size(); ++i) {
+        const Ray& r = rays[i];
+        if (!r.live) continue;
+        ProbeRayCallback cb(layerMask, hitTriggers, ignore);
+        const BroadphaseRay ray(r.from, r.to);
+        btTransform fromX, toX;
+        fromX.setIdentity();
+        toX.setIdentity();
+        fromX.setOrigin(r.from);
+        toX.setOrigin(r.to);
+        for (const Impl::ProbeCandidate& c : s.probeCandidates) {
+            if (!ray.Meets(c.lo, c.hi)) continue;
+            btCollisionWorld::rayTestSingle(fromX, toX, c.object, c.object->getCollisionShape(),
+                                            c.object->getWorldTransform(), cb);
+        }
+        auto* first = cb.hits;
+        auto* last = cb.hits + cb.count;
+        std::sort(first, last, [](auto& a, auto& b) { return a.fraction < b.fraction; });
+        const size_t start = written;
+        for (auto* h = first; h != last && written < out.size(); ++h) {
+            // A collider appears once, at its nearest hit.
+            bool seen = false;
+            for (size_t k = start; k < written; ++k) seen = seen || out[k].hit.collider == h->collider;
+            if (seen) continue;
+            ProbeHit& o = out[written++];
+            o.probe = int(i);
+            o.hit.distance = h->fraction * r.reach;
+            o.hit.point = probes[i].origin + r.dir * o.hit.distance;
+            o.hit.normal = h->normal.length2() > 0 ? glm::normalize(ToGlm(h->normal)) : Vec3(0.f);
+            o.hit.collider = h->collider;
+        }
+    }
+    return written;
+}
+
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsWorld::staticObjectCount() const { return impl_->own.size(); }
 btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() { return &impl_->world; }
@@ -1213,6 +1393,12 @@ void PhysicsWorld::WheelChanged(WheelCollider* w) {
 
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+
+size_t Physics::RaycastProbes(std::span<const RayProbe> probes, std::span<ProbeHit> hits, const Rigidbody* ignore,
+                              int layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->RaycastProbes(probes, hits, ignore, layerMask, triggers) : 0;
+}
 
 void Physics::SyncTransforms() {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->SyncTransforms();

@@ -74,6 +74,8 @@ public:
                  QueryTriggerInteraction triggers);
     std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                        int layerMask, QueryTriggerInteraction triggers);
+    size_t RaycastProbes(std::span<const RayProbe> probes, std::span<ProbeHit> hits, const Rigidbody* ignore,
+                         int layerMask, QueryTriggerInteraction triggers);
 
     // Counters for tests, benchmarks and the debug overlay.
     int lastSubsteps() const { return lastSubsteps_; }

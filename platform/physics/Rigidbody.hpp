@@ -19,6 +19,8 @@
 // Not for: static geometry (a collider alone), wheels (WheelCollider.hpp).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/Component.hpp"
 #include "platform/engine/Math.hpp"
 
@@ -110,6 +112,11 @@ public:
     void MovePosition(const Vec3& world);
     void MoveRotation(const Quat& world);
 
+    // Changes each time the world rebuilds the body's shape from its colliders
+    // (one added, removed, resized): something that measured them can tell
+    // when to measure again.
+    uint32_t shapeVersion() const { return shapeVersion_; }
+
     // File fields: "mass", "drag", "angularDrag", "useGravity", "isKinematic",
     // "constraints" (the bit values above), "centerOfMass", "collisionDetection"
     // (0 discrete, 1 continuous), "interpolate".
@@ -137,6 +144,7 @@ private:
     Vec3 force_{0.f};
     Vec3 torque_{0.f};
     detail::BodyRec* rec_ = nullptr;
+    uint32_t shapeVersion_ = 0;
 };
 
 } // namespace sr

@@ -1,6 +1,7 @@
 #include "platform/vehicle/CarController.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/GameObject.hpp"
@@ -290,28 +291,53 @@ void CarController::ApplyGroundHelpers(Rigidbody& rb, float dt) {
     }
 }
 
+void CarController::MeasureBody(Rigidbody& rb) {
+    // The colliders are looked up again only when the body's shape changed;
+    // their boxes are measured each step (they ride on the car's frame).
+    if (measuredBody_.Get() != &rb || measuredVersion_ != rb.shapeVersion()) {
+        measuredBody_ = Handle<Rigidbody>(&rb);
+        measuredVersion_ = rb.shapeVersion();
+        bodyColliders_.clear();
+        for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true)) bodyColliders_.emplace_back(c);
+    }
+    // The body's extent, from its colliders' boxes in the car's frame.
+    Vec3 lo(-0.9f, 0.4f, -2.1f), hi(0.9f, 1.f, 2.1f);
+    bool first = true;
+    Mat4 toCar{1.f};
+    bool haveToCar = false;
+    for (const Handle<Collider>& h : bodyColliders_) {
+        const Collider* c = h.Get();
+        if (!c || !c->gameObject().activeInHierarchy() || c->isTrigger() || c->attachedRigidbody() != &rb) continue;
+        if (!haveToCar) toCar = glm::inverse(transform().localToWorldMatrix()), haveToCar = true;
+        Vec3 centre{0.f}, size{0.f};
+        c->LocalBox(centre, size);
+        const Mat4 toWorld = c->transform().localToWorldMatrix();
+        // toWorld x (x, y, z, 1) is (col0 x + col1 y) + (col2 z + col3): the
+        // two halves are shared between corners, and the sums are the same.
+        const Vec3 half = size * 0.5f;
+        const Vec3 a = centre + half * -1.f, b = centre + half;
+        Vec4 xy[4], zw[2];
+        for (int k = 0; k < 4; ++k) xy[k] = toWorld[0] * (k & 1 ? b.x : a.x) + toWorld[1] * (k & 2 ? b.y : a.y);
+        for (int k = 0; k < 2; ++k) zw[k] = toWorld[2] * (k ? b.z : a.z) + toWorld[3] * 1.f;
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 local = Vec3(toCar * Vec4(Vec3(xy[k & 3] + zw[k >> 2]), 1.f));
+            lo = first ? local : glm::min(lo, local);
+            hi = first ? local : glm::max(hi, local);
+            first = false;
+        }
+    }
+    bodyLo_ = lo;
+    bodyHi_ = hi;
+}
+
 void CarController::ApplyWallSlide(Rigidbody& rb, float dt) {
     againstWall = false;
     wallNormal_ = Vec3(0.f);
     const Quat rotation = rb.rotation();
     const Vec3 up = rotation * kUp;
     if (up.y < 0.5f) return; // on its side or roof: the flip-over recovery's job
-    // The body's extent, from its colliders' boxes in the car's frame.
-    Vec3 lo(-0.9f, 0.4f, -2.1f), hi(0.9f, 1.f, 2.1f);
-    bool first = true;
-    for (Collider* c : gameObject().GetComponentsInChildren<Collider>(false)) {
-        if (c->isTrigger() || c->attachedRigidbody() != &rb) continue;
-        Vec3 centre{0.f}, size{0.f};
-        c->LocalBox(centre, size);
-        const Transform& ct = c->transform();
-        for (int k = 0; k < 8; ++k) {
-            const Vec3 corner = centre + size * 0.5f * Vec3(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f);
-            const Vec3 local = transform().InverseTransformPoint(ct.TransformPoint(corner));
-            lo = first ? local : glm::min(lo, local);
-            hi = first ? local : glm::max(hi, local);
-            first = false;
-        }
-    }
+    MeasureBody(rb);
+    const Vec3 lo = bodyLo_, hi = bodyHi_;
     const Vec3 pos = rb.position();
     const Vec3 right = rotation * kRight;
     const Vec3 forward = rotation * kForward;
@@ -319,28 +345,25 @@ void CarController::ApplyWallSlide(Rigidbody& rb, float dt) {
     const float reach = 0.25f;
     // Probes: out of each side at the front, middle and back, and ahead from
     // the front corners.
-    struct Probe {
-        Vec3 from;
-        Vec3 dir;
-        float length;
-    };
     const float zs[] = {hi.z * 0.8f, 0.f, lo.z * 0.8f};
-    std::vector<Probe> probes;
+    std::array<RayProbe, 8> probes;
+    size_t n = 0;
     for (float z : zs) {
         const Vec3 at = pos + rotation * Vec3(0.f, height, z);
-        probes.push_back({at, right, hi.x + reach});
-        probes.push_back({at, -right, -lo.x + reach});
+        probes[n++] = {at, right, hi.x + reach};
+        probes[n++] = {at, -right, -lo.x + reach};
     }
     for (float x : {lo.x * 0.8f, hi.x * 0.8f}) {
-        probes.push_back({pos + rotation * Vec3(x, height, 0.f), forward, hi.z + reach});
+        probes[n++] = {pos + rotation * Vec3(x, height, 0.f), forward, hi.z + reach};
     }
+    std::array<ProbeHit, 32> hits;
+    const size_t found = Physics::RaycastProbes(probes, hits, &rb, Physics::kDefaultRaycastLayers,
+                                                QueryTriggerInteraction::Ignore);
     Vec3 normal{0.f};
-    for (const Probe& p : probes) {
-        for (const RaycastHit& hit : Physics::RaycastAll(p.from, p.dir, p.length, Physics::kDefaultRaycastLayers,
-                                                         QueryTriggerInteraction::Ignore)) {
-            if (hit.rigidbody() == &rb || std::abs(hit.normal.y) > 0.6f) continue;
-            normal += Vec3(hit.normal.x, 0.f, hit.normal.z);
-        }
+    for (size_t i = 0; i < found; ++i) {
+        const RaycastHit& hit = hits[i].hit;
+        if (std::abs(hit.normal.y) > 0.6f) continue;
+        normal += Vec3(hit.normal.x, 0.f, hit.normal.z);
     }
     if (glm::length(normal) < 1e-3f) return;
     normal = glm::normalize(normal); // away from the wall

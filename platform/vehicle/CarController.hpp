@@ -28,6 +28,7 @@
 // with engineRPM).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Component.hpp"
@@ -132,12 +133,22 @@ private:
     void ApplyAirControl(Rigidbody& rb, float dt);
     void ApplyGroundHelpers(Rigidbody& rb, float dt);
     void ApplyWallSlide(Rigidbody& rb, float dt);
+    // Measures the body's extent (bodyLo_, bodyHi_) from its colliders.
+    void MeasureBody(Rigidbody& rb);
 
     std::vector<Handle<WheelCollider>> wheels_;
     std::vector<WheelSlot> slots_;
     float upsideDownTime_ = 0.f;
-    Vec3 wallNormal_{0.f};
-    float wheelbase_ = 2.6f; // metres between the front and rear wheels // away from the wall the body touched last step (0: none)
+    Vec3 wallNormal_{0.f}; // away from the wall the body touched last step (0: none)
+    float wheelbase_ = 2.6f; // metres between the front and rear wheels
+    // The body's box in the car's frame, measured each step from the
+    // colliders below the car, which are looked up again whenever the body's
+    // shape version changes.
+    Vec3 bodyLo_{-0.9f, 0.4f, -2.1f};
+    Vec3 bodyHi_{0.9f, 1.f, 2.1f};
+    std::vector<Handle<Collider>> bodyColliders_;
+    Handle<Rigidbody> measuredBody_;
+    uint32_t measuredVersion_ = 0;
     Vec3 lastPosition_{0.f};
     bool hasLastPosition_ = false;
 };

@@ -161,13 +161,11 @@ Vec3 ChaseCamera::Occlude(const CarController& car, const Vec3& from, const Vec3
     const Vec3 d = to - from;
     const float len = glm::length(d);
     if (len < 1e-3f) return to;
-    const Rigidbody* own = car.rigidbody();
-    for (const RaycastHit& hit :
-         Physics::RaycastAll(from, d, len, occlusionMask, QueryTriggerInteraction::Ignore)) {
-        if (own && hit.rigidbody() == own) continue;
-        return hit.point + hit.normal * 0.2f;
-    }
-    return to;
+    // The nearest hit that is not the car itself, without a list of them all.
+    const RayProbe ray[] = {{from, d, len}};
+    ProbeHit hit[1];
+    if (Physics::RaycastProbes(ray, hit, car.rigidbody(), occlusionMask, QueryTriggerInteraction::Ignore) == 0) return to;
+    return hit[0].hit.point + hit[0].hit.normal * 0.2f;
 }
 
 Vec3 ChaseCamera::ClearOfBody(const CarController& car, Vec3 offset) const {

@@ -435,3 +435,104 @@ TEST_F(PhysicsTest, RayAndLineCastsHitWhatTheyShould) {
 
 } // namespace
 } // namespace sr
+
+namespace sr {
+namespace {
+
+// Probes are a fast path for RaycastAll around a body: over a field of boxes
+// (turned, on layers, triggers, a moving compound body, the probing body
+// itself) every probe must report exactly what RaycastAll reports, minus the
+// ignored body, bit for bit.
+TEST_F(PhysicsTest, ProbesReportExactlyWhatRaycastAllDoes) {
+    uint32_t seed = 12345;
+    auto random = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 60; ++i) {
+        BoxCollider* b = boxes.emplace_back() = Box("Box" + std::to_string(i), Vec3(random(-6.f, 6.f), random(-2.f, 2.f), random(-6.f, 6.f)),
+                             Vec3(random(0.1f, 3.f), random(0.1f, 2.f), random(0.1f, 3.f)), i % 7 == 0);
+        b->transform().localRotation = QuatFromEuler(Vec3(random(-30.f, 30.f), random(0.f, 360.f), random(-30.f, 30.f)));
+        b->gameObject().layer = i % 5 == 0 ? 8 : 0;
+    }
+    Rigidbody* platform = Body("Platform", Vec3(2.f, 0.f, -1.f), Vec3(3.f, 0.3f, 3.f));
+    platform->SetKinematic(true);
+    GameObject* rail = GameObject::Create("Rail");
+    rail->transform().SetParent(&platform->transform(), false);
+    rail->transform().localPosition = Vec3(1.4f, 0.5f, 0.f);
+    rail->AddComponent<BoxCollider>()->SetSize(Vec3(0.2f, 1.f, 3.f));
+    Rigidbody* self = Body("Self", Vec3(0.f), Vec3(1.8f, 0.8f, 4.f));
+    self->SetUseGravity(false);
+    Run(2);
+    Physics::SyncTransforms();
+
+    struct Setting {
+        int mask;
+        QueryTriggerInteraction triggers;
+    };
+    const Setting settings[] = {{Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore},
+                                {~(1 << 8), QueryTriggerInteraction::Collide},
+                                {Physics::kAllLayers, QueryTriggerInteraction::UseGlobal}};
+    int hitsSeen = 0;
+    for (int round = 0; round < 40; ++round) {
+        // Eight feelers around a point, as a car's are, plus one long and one zero-length.
+        const Vec3 at(random(-5.f, 5.f), random(-1.f, 1.f), random(-5.f, 5.f));
+        std::vector<RayProbe> probes;
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 dir(random(-1.f, 1.f), random(-0.3f, 0.3f), random(-1.f, 1.f));
+            probes.push_back({at + Vec3(random(-1.f, 1.f), 0.f, random(-2.f, 2.f)), dir * random(0.5f, 3.f),
+                              random(0.5f, 3.f)});
+        }
+        probes.push_back({at, Vec3(1.f, 0.f, 0.2f), 40.f});
+        probes.push_back({at, Vec3(0.f), 2.f});
+        // Rays that only graze a turned box's outermost corner, where Bullet's
+        // narrow test is at its loosest and the broadphase decides.
+        const BoxCollider* b = boxes[size_t(round) % boxes.size()];
+        Vec3 centre{0.f}, size{0.f}, far(-1e9f);
+        b->LocalBox(centre, size);
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 sign(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f);
+            const Vec3 c = b->transform().TransformPoint(centre + 0.5f * size * sign);
+            if (c.x > far.x) far = c;
+        }
+        for (float off : {0.002f, 0.01f, 0.02f, 0.03f, 0.05f, 0.1f}) {
+            probes.push_back({far + Vec3(off, 0.f, -1.5f), Vec3(0.f, 0.f, 1.f), 3.f});
+            probes.push_back({far + Vec3(off, -1.5f, 0.f), Vec3(0.f, 1.f, 0.f), 3.f});
+        }
+        for (const Setting& s : settings) {
+            std::vector<ProbeHit> hits(64);
+            const size_t n = Physics::RaycastProbes(probes, hits, self, s.mask, s.triggers);
+            std::vector<ProbeHit> want;
+            for (size_t p = 0; p < probes.size(); ++p) {
+                for (const RaycastHit& h : Physics::RaycastAll(probes[p].origin, probes[p].direction,
+                                                               probes[p].maxDistance, s.mask, s.triggers)) {
+                    if (h.rigidbody() != self) want.push_back({int(p), h});
+                }
+            }
+            ASSERT_EQ(n, want.size()) << "round " << round;
+            for (size_t i = 0; i < n; ++i) {
+                EXPECT_EQ(hits[i].probe, want[i].probe);
+                EXPECT_EQ(hits[i].hit.collider, want[i].hit.collider);
+                EXPECT_EQ(hits[i].hit.distance, want[i].hit.distance);
+                EXPECT_EQ(hits[i].hit.normal, want[i].hit.normal);
+                EXPECT_EQ(hits[i].hit.point, want[i].hit.point);
+            }
+            hitsSeen += int(n);
+        }
+    }
+    EXPECT_GT(hitsSeen, 100); // the field is dense enough to mean something
+
+    // Room for fewer hits than there are: the first probes' nearest, in order.
+    const RayProbe across[] = {{Vec3(-8.f, 0.f, 0.f), Vec3(1.f, 0.f, 0.f), 16.f},
+                               {Vec3(0.f, 0.f, -8.f), Vec3(0.f, 0.f, 1.f), 16.f}};
+    std::vector<ProbeHit> all(64), few(2);
+    const size_t total = Physics::RaycastProbes(across, all, nullptr, Physics::kAllLayers, QueryTriggerInteraction::Collide);
+    ASSERT_GE(total, 3u);
+    ASSERT_EQ(Physics::RaycastProbes(across, few, nullptr, Physics::kAllLayers, QueryTriggerInteraction::Collide), 2u);
+    EXPECT_EQ(few[0].hit.collider, all[0].hit.collider);
+    EXPECT_EQ(few[1].hit.collider, all[1].hit.collider);
+}
+
+} // namespace
+} // namespace sr
