@@ -20,6 +20,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/SurfaceTextures.hpp"
 #include "platform/render/TextMesh.hpp"
+#include "platform/vehicle/CourseBatching.hpp"
 #include "platform/vehicle/DrivingLine.hpp"
 #include "platform/vehicle/MovingPlatform.hpp"
 
@@ -809,6 +810,8 @@ void CourseBuilder::Build(const CourseTemplate& t, Transform& parent) {
     auto* line = lineObject->AddComponent<DrivingLine>();
     line->points = t.drivingLine;
     line->Changed();
+
+    CourseBatching::MergeStillVisuals(parent);
 }
 
 bool CourseBuilder::Build() {

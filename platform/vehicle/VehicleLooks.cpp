@@ -9,6 +9,7 @@
 #include "platform/engine/Time.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
+#include "platform/render/MeshMerge.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/vehicle/CarController.hpp"
 
@@ -27,15 +28,6 @@ bool Kept(const std::string& name, const std::vector<std::string>& keep) {
     return false;
 }
 
-// Two materials that draw alike: their parts can share one mesh.
-using LookKey = std::tuple<float, float, float, float, float, float, float, const Texture*, float, float, float, float,
-                           bool, bool>;
-LookKey KeyOf(const Material& m) {
-    return {m.color.r,         m.color.g,         m.color.b,         m.color.a,         m.emission.r,
-            m.emission.g,      m.emission.b,      m.texture.get(),   m.textureOffset.x, m.textureOffset.y,
-            m.textureScale.x,  m.textureScale.y,  m.unlit,           m.transparent};
-}
-
 } // namespace
 
 const std::vector<std::string>& VehicleLooks::SwitchedParts() {
@@ -44,10 +36,10 @@ const std::vector<std::string>& VehicleLooks::SwitchedParts() {
 }
 
 int VehicleLooks::ShareMaterials(GameObject& root, const std::vector<std::string>& keep) {
-    std::map<LookKey, std::shared_ptr<Material>> looks;
+    std::map<MaterialLook, std::shared_ptr<Material>> looks;
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
         if (!r->material || Kept(r->gameObject().name, keep)) continue;
-        auto [it, added] = looks.try_emplace(KeyOf(*r->material), r->material);
+        auto [it, added] = looks.try_emplace(LookOf(*r->material), r->material);
         if (!added) r->material = it->second;
     }
     return int(looks.size());
@@ -59,15 +51,15 @@ int VehicleLooks::MergeStaticParts(GameObject& root, const std::vector<std::stri
         std::shared_ptr<Material> material;
         std::vector<MeshRenderer*> parts;
     };
-    std::map<std::pair<GameObject*, LookKey>, Group> groups;
-    std::vector<std::pair<GameObject*, LookKey>> order; // first seen first, so the result does not hang on pointers
+    std::map<std::pair<GameObject*, MaterialLook>, Group> groups;
+    std::vector<std::pair<GameObject*, MaterialLook>> order; // first seen first, so the result does not hang on pointers
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
         GameObject& part = r->gameObject();
         if (&part == &root || !r->enabled() || !part.activeSelf() || !r->mesh || !r->material) continue;
         if (Kept(part.name, keep) || StartsWith(part.name, "Merged_")) continue;
         Transform* parent = part.transform().parent();
         if (!parent) continue;
-        auto key = std::make_pair(&parent->gameObject(), KeyOf(*r->material));
+        auto key = std::make_pair(&parent->gameObject(), LookOf(*r->material));
         auto [it, added] = groups.try_emplace(key);
         if (added) {
             it->second.parent = key.first;
@@ -81,24 +73,9 @@ int VehicleLooks::MergeStaticParts(GameObject& root, const std::vector<std::stri
     for (const auto& key : order) {
         Group& g = groups[key];
         if (g.parts.size() < 2) continue;
-        auto mesh = std::make_shared<Mesh>();
-        const Mat4 toParent = glm::inverse(g.parent->transform().localToWorldMatrix());
-        bool casts = false;
-        for (MeshRenderer* r : g.parts) {
-            mesh->Append(*r->mesh, toParent * r->gameObject().transform().localToWorldMatrix());
-            casts = casts || r->castShadows;
-            r->SetEnabled(false);
-            ++switchedOff;
-        }
-        mesh->path = "(merged parts of " + root.name + ")";
-        GameObject* merged = GameObject::Create("Merged_" + std::to_string(n++), &g.parent->transform());
-        merged->transform().localPosition = Vec3{0.f};
-        merged->transform().localRotation = Quat{1.f, 0.f, 0.f, 0.f};
-        merged->transform().localScale = Vec3{1.f};
-        auto* drawn = merged->AddComponent<MeshRenderer>();
-        drawn->mesh = mesh;
-        drawn->material = g.material;
-        drawn->castShadows = casts;
+        MergeRenderers(g.parts, *g.parent, "Merged_" + std::to_string(n++), g.material,
+                       "(merged parts of " + root.name + ")");
+        switchedOff += int(g.parts.size());
     }
     return switchedOff;
 }
