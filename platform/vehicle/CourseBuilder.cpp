@@ -235,7 +235,7 @@ std::string PieceName(size_t i, const CoursePiece& p) {
 // rail is led onto the next rail instead of into its end. Each closing rail
 // starts behind the bend's own (its end there hidden in the bend's rail).
 void CloseInRails(Maker& m, GameObject* obj, const CoursePiece& p, const CoursePiece& next) {
-    constexpr float kSlant = 3.f;      // degrees off the bend's rail
+    constexpr float kSlant = 20.f;     // degrees off the bend's rail
     constexpr float kHidden = 1.5f;    // metres of the closing rail behind the bend's
     const float inset = (p.width - next.width) * 0.5f;
     const float len = p.PathLength();
