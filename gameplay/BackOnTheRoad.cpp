@@ -4,6 +4,7 @@
 
 #include "gameplay/GameplayLink.hpp"
 #include "gameplay/HUDListner.hpp"
+#include "gameplay/VehicleTriggerHandler.hpp"
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Input.hpp"
 #include "platform/engine/Log.hpp"
@@ -15,6 +16,19 @@
 
 SR_DEFINE_CLASS(BackOnTheRoad)
 
+namespace {
+
+const sr::DrivingLine* CourseLine() {
+    sr::GameObject* o = sr::GameObject::Find("DrivingLine");
+    const sr::DrivingLine* line = o ? o->GetComponent<sr::DrivingLine>() : nullptr;
+    return line && line->points.size() >= 2 ? line : nullptr;
+}
+
+constexpr size_t kSearchWindow = 24;   // segments searched around the last one
+constexpr float kLostDistance = 25.f;  // further off the line: searched again whole
+
+} // namespace
+
 void BackOnTheRoad::Describe(sr::ClassBuilder<BackOnTheRoad>& c) {
     c.Op("OnPress_BackOnTheRoad", &BackOnTheRoad::OnPress_BackOnTheRoad);
 }
@@ -24,6 +38,8 @@ void BackOnTheRoad::Reflect(sr::Reflector& r) {
     r("stuckSeconds", stuckSeconds);
     r("roofSeconds", roofSeconds);
     r("stillSpeed", stillSpeed);
+    r("stuckProgress", stuckProgress);
+    r("crawlSpeed", crawlSpeed);
     r("backDistance", backDistance);
 }
 
@@ -49,28 +65,52 @@ void BackOnTheRoad::Update() {
         car->transform().SetRotation(placed_);
     }
     if (!car || !body || body->isKinematic() || dt <= 0.f) {
-        stuck_ = roof_ = 0.f;
+        stuck_ = roof_ = crawl_ = 0.f;
+        onLine_ = false;
         Show(false);
         return;
     }
     const bool gas = HUDListner::gasInput > 0.f || sr::CarController::sharedInput.gas > 0.f;
     stuck_ = gas && car->speed < stillSpeed ? stuck_ + dt : 0.f;
+    Crawl(car->transform().position(), dt, gas && car->speed < crawlSpeed, car->speed < stillSpeed);
     roof_ = car->transform().up().y < 0.f ? roof_ + dt : 0.f;
-    if (stuck_ >= stuckSeconds || roof_ >= roofSeconds) Show(true);
-    else if (offered() && car->speed > 3.f * stillSpeed && roof_ == 0.f) Show(false);
+    if (stuck_ >= stuckSeconds || crawl_ >= stuckSeconds || roof_ >= roofSeconds) Show(true);
+    else if (offered() && car->speed > crawlSpeed && roof_ == 0.f) Show(false);
     if (offered() && (sr::Input::GetKeyDown(sr::KeyCode::R) || sr::Input::GetKeyDown(sr::KeyCode::JoystickBack))) {
         OnPress_BackOnTheRoad();
     }
 }
 
+void BackOnTheRoad::Crawl(const sr::Vec3& at, float dt, bool crawling, bool still) {
+    const sr::DrivingLine* line = CourseLine();
+    if (!line || !crawling) {
+        onLine_ = false;
+        crawl_ = 0.f;
+        return;
+    }
+    float along = 0.f;
+    if (onLine_) segment_ = line->Nearest(at, segment_ > 2 ? segment_ - 2 : 0, kSearchWindow, &along);
+    if (!onLine_ || glm::distance(line->PointAtDistance(along), at) > kLostDistance) {
+        segment_ = line->Nearest(at, 0, line->points.size(), &along);
+    }
+    if (!onLine_ || along - windowFrom_ >= stuckProgress) {
+        // A new window, from here.
+        onLine_ = true;
+        windowFrom_ = along;
+        crawl_ = 0.f;
+    } else if (!still) {
+        crawl_ += dt; // standing still is the other count's
+    }
+}
+
 void BackOnTheRoad::OnPress_BackOnTheRoad() {
     Show(false);
-    stuck_ = roof_ = 0.f;
+    stuck_ = roof_ = crawl_ = 0.f;
+    onLine_ = false;
     sr::CarController* car = GameplayLink::SpawnedCar();
     sr::Rigidbody* body = car ? car->rigidbody() : nullptr;
-    sr::GameObject* lineObject = sr::GameObject::Find("DrivingLine");
-    const sr::DrivingLine* line = lineObject ? lineObject->GetComponent<sr::DrivingLine>() : nullptr;
-    if (!car || !body || !line || line->points.size() < 2) {
+    const sr::DrivingLine* line = CourseLine();
+    if (!car || !body || !line) {
         sr::Log::Warning("back on the road: no car or no driving line to put it on");
         return;
     }
@@ -88,5 +128,6 @@ void BackOnTheRoad::OnPress_BackOnTheRoad() {
     car->transform().SetRotation(placed_);
     body->SetVelocity(sr::Vec3(0.f));
     body->SetAngularVelocity(sr::Vec3(0.f));
+    if (auto* zones = car->gameObject().GetComponent<VehicleTriggerHandler>()) zones->ClearZoneEffects();
     settle_ = 3;
 }

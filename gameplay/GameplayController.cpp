@@ -15,6 +15,7 @@
 #include "gameplay/EndCameraAnimation.hpp"
 #include "gameplay/HUDListner.hpp"
 #include "gameplay/LevelHandler.hpp"
+#include "gameplay/VehicleTriggerHandler.hpp"
 #include "menus/EnvironmentSelectionListner.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Log.hpp"
@@ -284,6 +285,8 @@ void GameplayController::PlaceVehicleForRespawn() {
     sr::GameObject* vehicle = spawnedVehicle.Get();
     if (!vehicle) return;
     sr::Transform& v = vehicle->transform();
+    // Back at a checkpoint as at a fresh start there: no lock a zone left on.
+    if (auto* zones = vehicle->GetComponent<VehicleTriggerHandler>()) zones->ClearZoneEffects();
     if (sr::GameObject* cp = checkpoint.Get()) {
         const sr::Transform& c = cp->transform();
         v.SetPosition(c.position());

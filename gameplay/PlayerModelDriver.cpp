@@ -64,12 +64,14 @@ PlayerModelDriver::Keys PlayerModelDriver::Decide(sr::CarController& c, sr::Driv
     progress_ = std::max(progress_, along);
     const size_t here = std::min(segment_, l.points.size() - 1);
 
-    // Gas held, but for a slow section in sight that it is going too fast for.
+    // Gas held, but for a slow section in sight that it is going too fast for,
+    // on the road it drives before the next take-off: what lies beyond a gap
+    // is for after the landing (nobody brakes on a lip, nor in the air).
     k.gas = true;
     k.brake = false;
     const float look = std::clamp(kNearest + ms * kLookTime, kNearest, std::max(lookahead, kNearest));
     for (size_t i = here; i < l.points.size(); ++i) {
-        if (l.DistanceAt(i) - progress_ > look) break;
+        if (l.DistanceAt(i) - progress_ > look || l.points[i].gap) break;
         const sr::DrivingPoint& p = l.points[i];
         if (!p.slow) continue;
         const float limit = p.speed / 3.6f;

@@ -6,7 +6,8 @@
 // gets. It sees the road at most `lookahead` metres ahead along the course's
 // driving line, and every decision reaches the keys `reaction` seconds after
 // it was made. It holds the gas except on points the course marks as a slow
-// section (there it lifts, and brakes when far too fast), and uses nitrous
+// section on the road before the next take-off (there it lifts, and brakes
+// when far too fast; what lies past a gap waits for the landing), and uses nitrous
 // only where the course puts a boost sign (the driving line's boost points).
 // When the HUD offers "back on the road" it takes it.
 //

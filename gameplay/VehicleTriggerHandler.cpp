@@ -198,6 +198,7 @@ void VehicleTriggerHandler::HandleEntry(sr::Collider& zoneCollider) {
         sr::Destroy(&zone);
     } else if (tag == "RampIn") {
         transform().SetParent(zone.transform().parent(), true);
+        riding_ = true;
     } else if (tag == "Boost") {
         sr::Log::Info("Boost");
         if (HUDListner* hud = Hud()) hud->OnPress_NOS();
@@ -259,6 +260,7 @@ void VehicleTriggerHandler::OnTriggerExit(sr::Collider& other) {
     const std::string& tag = other.gameObject().tag;
     if (tag == "RampOut") {
         transform().SetParent(nullptr, true);
+        riding_ = false;
     } else if (tag == "Boost") {
         sr::Log::Info("Boost");
         if (HUDListner* hud = Hud()) hud->OnRelease_NOS();
@@ -267,6 +269,25 @@ void VehicleTriggerHandler::OnTriggerExit(sr::Collider& other) {
         if (HUDListner* hud = Hud()) hud->OnRelease_NOS();
         if (sr::Rigidbody* body = Body()) body->SetConstraints(sr::RigidbodyConstraints::None);
     }
+}
+
+void VehicleTriggerHandler::ClearZoneEffects() {
+    if (sr::Rigidbody* body = Body()) body->SetConstraints(sr::RigidbodyConstraints::None);
+    if (riding_) transform().SetParent(nullptr, true);
+    riding_ = false;
+    if (sr::ChaseCamera* chase = ChaseCam(); chase && chase->cinematic()) {
+        chase->CinematicStatus(false, kCinematicSeconds);
+    }
+    bool substitute = false;
+    for (int model : {kRollFlipModel, kVerticalFlipModel, kAlignmentModel}) {
+        if (sr::GameObject* o = FlipModel(model); o && o->activeSelf()) {
+            o->SetActive(false);
+            substitute = true;
+        }
+    }
+    if (substitute) ShowRealCar(true);
+    triggered = false;
+    lastCollider = nullptr;
 }
 
 // ---------------------------------------------------------------- flips and turns

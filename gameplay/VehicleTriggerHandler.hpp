@@ -73,6 +73,12 @@ public:
     void OnTriggerStay(sr::Collider& other) override;
     void OnTriggerExit(sr::Collider& other) override;
 
+    // Takes back what the zones did to the car that a fresh start at this
+    // point would not have: a rotation lock (whose release zone it may have
+    // missed), riding a piece, the slow-motion view, a substitute model on
+    // show, the guard against the last zone. For putting a car back.
+    void ClearZoneEffects();
+
     void NosOn();
     void NosOff();
     void OnLight();
@@ -100,4 +106,5 @@ private:
     void ShowRealCar(bool show);
     sr::Rigidbody* Body() const;
     void HideSpeedAndWind();
+    bool riding_ = false; // parented to a moving piece by its "RampIn" zone
 };

@@ -398,6 +398,7 @@ void GenerateDrivingLine(CourseTemplate& t) {
             dp.speed = speed;
             dp.boost = p.boost;
             dp.slow = p.slow;
+            dp.gap = p.kind == PieceKind::Gap;
             t.drivingLine.push_back(dp);
             on.emplace_back(int(i), len * float(k) / float(n));
         }
@@ -599,6 +600,7 @@ std::optional<CourseTemplate> CourseTemplate::Parse(const nlohmann::json& json, 
                 dp.speed = f.Number("speed", 60.f, 1.f, 400.f, true);
                 dp.boost = f.Bool("boost", false);
                 dp.slow = f.Bool("slow", false);
+                dp.gap = a.piece >= 0 && t.pieces[size_t(a.piece)].kind == PieceKind::Gap;
                 f.Done();
                 t.drivingLine.push_back(dp);
             }

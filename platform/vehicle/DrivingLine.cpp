@@ -15,6 +15,7 @@ void DrivingPoint::Reflect(Reflector& r) {
     r("speed", speed);
     r("boost", boost);
     r("slow", slow);
+    r("gap", gap);
 }
 
 void DrivingLine::Reflect(Reflector& r) {

@@ -18,6 +18,7 @@ struct DrivingPoint {
     float speed = 60.f; // km/h
     bool boost = false;
     bool slow = false;  // a slow section: a player lifts off the gas here
+    bool gap = false;   // over a gap: the car is in the air here, the road before it a take-off
     void Reflect(Reflector& r);
 };
 
@@ -39,7 +40,7 @@ public:
     // Call after changing `points`.
     void Changed() { cumulative_.clear(); }
 
-    // File field: "points": [{"position": [x,y,z], "speed": km/h, "boost": false, "slow": false}, ...].
+    // File field: "points": [{"position": [x,y,z], "speed": km/h, "boost": false, "slow": false, "gap": false}, ...].
     void Reflect(Reflector& r) override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include "gameplay/BackOnTheRoad.hpp"
 #include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/Rigidbody.hpp"
 #include "platform/vehicle/DrivingLine.hpp"
 #include "tests/gameplay/CoreTestKit.hpp"
 
@@ -66,6 +67,45 @@ TEST(CoreBackOnTheRoad, ACarOnItsRoofGetsThePromptWithoutAnyGas) {
     d.Teleport(d.car()->transform().position() + sr::Vec3(0.f, 1.5f, 0.f));
     EXPECT_TRUE(d.game().RunUntil([&] { return d.game().Find(kPrompt) != nullptr; }, 2.0));
 }
+
+// A car held to a crawl with the gas on (a rotation lock whose release zone
+// it missed) makes almost no headway: it gets the prompt, and back on the road
+// it is free of the lock. A car going slowly but getting on is left alone.
+struct Crawl {
+    float kmh;
+    bool offered;
+};
+
+class CoreBackOnTheRoadCrawl : public ::testing::TestWithParam<Crawl> {};
+
+TEST_P(CoreBackOnTheRoadCrawl, ACrawlingCarIsStuckAndGoesBackFreeOfItsLock) {
+    const Crawl c = GetParam();
+    Drive d;
+    ASSERT_TRUE(d.game().RunUntil([&] { return d.body() && !d.body()->isKinematic() && d.hud(); }, 20.0));
+    d.hud()->Set_CarControls(true);
+    d.game().RunFrames(2);
+    sr::GameObject* lineObject = sr::GameObject::Create("DrivingLine");
+    auto* line = lineObject->AddComponent<sr::DrivingLine>();
+    const sr::Vec3 start = d.car()->transform().position();
+    for (float z = -20.f; z <= 400.f; z += 4.f) line->points.push_back({start + sr::Vec3(0.f, 0.f, z), 60.f, false});
+    line->Changed();
+    d.body()->SetConstraints(sr::RigidbodyConstraints::FreezeRotationY); // as the lock zone leaves it
+    ASSERT_TRUE(d.game().Press("HUD/Controls/Gas"));
+    const sr::Vec3 ahead = d.car()->transform().forward();
+    const bool offered = d.game().RunUntil([&] {
+        d.body()->SetVelocity(ahead * (c.kmh / 3.6f));
+        return d.game().Find(kPrompt) != nullptr;
+    }, 5.0);
+    ASSERT_EQ(offered, c.offered) << c.kmh << " km/h";
+    if (!offered) return;
+    ASSERT_TRUE(d.game().Release("HUD/Controls/Gas"));
+    ASSERT_TRUE(d.game().Click(kPrompt));
+    d.Seconds(0.5);
+    EXPECT_EQ(d.body()->constraints(), sr::RigidbodyConstraints::None) << "no lock left on the put-back car";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, CoreBackOnTheRoadCrawl,
+                         ::testing::Values(Crawl{5.f, true}, Crawl{7.f, true}, Crawl{20.f, false}));
 
 } // namespace
 
