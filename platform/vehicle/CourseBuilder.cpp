@@ -231,35 +231,7 @@ std::string PieceName(size_t i, const CoursePiece& p) {
     return std::string(num) + "_" + (p.id.empty() ? std::string(kinds[int(p.kind)]) : p.id);
 }
 
-// Where a narrower railed piece follows a bend, the bend's rails close in to
-// its width over the bend's last metres, so a car sliding along the bend's
-// rail is led onto the next rail instead of into its end. Each closing rail
-// starts behind the bend's own (its end there hidden in the bend's rail).
-void CloseInRails(Maker& m, GameObject* obj, const CoursePiece& p, const CoursePiece& next) {
-    constexpr float kSlant = 20.f;     // degrees off the bend's rail
-    constexpr float kHidden = 1.5f;    // metres of the closing rail behind the bend's
-    const float inset = (p.width - next.width) * 0.5f;
-    const float len = p.PathLength();
-    const float run = std::clamp(inset / std::tan(glm::radians(kSlant)), 3.f, len * 0.8f);
-    Vec3 from{0.f}, to{0.f};
-    float fromYaw = 0.f, toYaw = 0.f;
-    p.Sample(len - run, from, fromYaw);
-    p.Sample(len, to, toYaw);
-    for (float side : {-1.f, 1.f}) {
-        const Vec3 a = from + RightOf(fromYaw) * (side * (p.width * 0.5f + kRailThickness * 0.5f));
-        const Vec3 b = to + RightOf(toYaw) * (side * (next.width * 0.5f + kRailThickness * 0.5f));
-        const Vec3 d = b - a;
-        const Vec3 dir = glm::normalize(d);
-        const Vec3 size(kRailThickness, p.railHeight, glm::length(d) + kHidden);
-        const Vec3 centre = (a + b) * 0.5f - dir * (kHidden * 0.5f) + Vec3(0.f, p.railHeight * 0.5f, 0.f);
-        const Quat rot = QuatFromEuler(Vec3(0.f, glm::degrees(std::atan2(dir.x, dir.z)), 0.f));
-        GameObject* rail = m.Object("ClosingRail", obj->transform(), centre, rot);
-        m.Visual(rail, Mesh::Box(size), m.RailMaterial());
-        m.Box(rail, size)->SetFriction(kRailFriction);
-    }
-}
-
-void BuildCurve(Maker& m, Transform& pieces, size_t index, const CoursePiece& p, const CoursePiece* next) {
+void BuildCurve(Maker& m, Transform& pieces, size_t index, const CoursePiece& p) {
     GameObject* obj = m.Object(PieceName(index, p), pieces, Vec3(0.f));
     const float len = p.PathLength();
     // The smooth surface.
@@ -310,9 +282,6 @@ void BuildCurve(Maker& m, Transform& pieces, size_t index, const CoursePiece& p,
                     ->SetFriction(kRailFriction);
             }
         }
-    }
-    if (p.rails && next && next->HasSurface() && next->rails && next->width < p.width - 0.01f) {
-        CloseInRails(m, obj, p, *next);
     }
 }
 
@@ -715,7 +684,7 @@ void CourseBuilder::Build(const CourseTemplate& t, Transform& parent) {
     for (size_t i = 0; i < t.pieces.size(); ++i) {
         const CoursePiece& p = t.pieces[i];
         if (p.kind == PieceKind::Gap) continue;
-        if (p.IsCurve()) BuildCurve(m, pieces, i, p, i + 1 < t.pieces.size() ? &t.pieces[i + 1] : nullptr);
+        if (p.IsCurve()) BuildCurve(m, pieces, i, p);
         else pieceObjects[i] = BuildStraight(m, pieces, i, p);
     }
 
