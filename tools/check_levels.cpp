@@ -8,7 +8,7 @@
 // levels 0-4 of each mode; the exit code says whether all were.
 //
 //   check_levels [--mode M] [--driver autopilot|player] [--data-dir DIR]
-//                [--known-failures "M:L M:L ..."]
+//                [--reaction S] [--lookahead M] [--known-failures "M:L M:L ..."]
 //                (default: all three modes, both drivers; with known failures,
 //                 only a failing level not on that list fails the run)
 #include <cstdio>
@@ -46,6 +46,9 @@ int RecordValue(int mode, int level, const char* field) {
     return j && j->contains(field) ? (*j)[field].get<int>() : 0;
 }
 
+// The player model's reaction time and look-ahead, when not its own defaults.
+std::string reaction, lookahead;
+
 Row Play(int mode, int level, const std::string& dataDir, const std::string& driver) {
     Row row;
     row.mode = mode;
@@ -58,6 +61,8 @@ Row Play(int mode, int level, const std::string& dataDir, const std::string& dri
     sr::LaunchOptions::Set("level", std::to_string(level));
     sr::LaunchOptions::Set("vehicle", "0");
     sr::LaunchOptions::Set("ads-speed", "1000");
+    if (!reaction.empty()) sr::LaunchOptions::Set("reaction", reaction);
+    if (!lookahead.empty()) sr::LaunchOptions::Set("lookahead", lookahead);
     sr::GameOptions o;
     o.headless = true;
     o.dataDir = dataDir;
@@ -111,6 +116,8 @@ int main(int argc, char** argv) {
         if (a == "--mode" && i + 1 < argc) onlyMode = std::atoi(argv[++i]);
         else if (a == "--driver" && i + 1 < argc) onlyDriver = argv[++i];
         else if (a == "--data-dir" && i + 1 < argc) dataDir = argv[++i];
+        else if (a == "--reaction" && i + 1 < argc) reaction = argv[++i];
+        else if (a == "--lookahead" && i + 1 < argc) lookahead = argv[++i];
         else if (a == "--known-failures" && i + 1 < argc) known = std::string(" ") + argv[++i] + " ";
     }
     const bool autopilot = onlyDriver.empty() || onlyDriver == "autopilot";
