@@ -174,7 +174,12 @@ void DriveRecorder::KeepGhostOnceStarsAreKnown() {
         ghostKept_ = true;
         return;
     }
-    auto* screen = static_cast<LevelCompleteListner*>(GameplayLink::FindComponentByClass("LevelCompleteListner"));
+    // The results screen is looked up once and then only watched until it has drawn the stars.
+    LevelCompleteListner* screen = resultsScreen_.Get();
+    if (!screen || screen->IsDestroying()) {
+        screen = static_cast<LevelCompleteListner*>(GameplayLink::FindComponentByClass("LevelCompleteListner"));
+        resultsScreen_.Reset(screen);
+    }
     if (!screen || screen->star_count <= 0) return;
     ghostKept_ = true;
     GhostFile file;

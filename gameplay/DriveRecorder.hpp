@@ -35,6 +35,8 @@
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Handle.hpp"
 
+class LevelCompleteListner;
+
 class DriveRecorder : public sr::Component {
     SR_CLASS(DriveRecorder, sr::Component)
 public:
@@ -88,6 +90,7 @@ private:
     bool resumeBegun_ = false;
     bool controlsHidden_ = false;
     sr::Handle<DriveGhost> ghost_;
+    sr::Handle<LevelCompleteListner> resultsScreen_; // found once the finish is reached
     bool ghostKept_ = false;
     int mode_ = 0, level_ = 0;
 };
