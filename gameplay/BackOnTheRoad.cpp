@@ -24,9 +24,6 @@ const sr::DrivingLine* CourseLine() {
     return line && line->points.size() >= 2 ? line : nullptr;
 }
 
-constexpr size_t kSearchWindow = 24;   // segments searched around the last one
-constexpr float kLostDistance = 25.f;  // further off the line: searched again whole
-
 } // namespace
 
 void BackOnTheRoad::Describe(sr::ClassBuilder<BackOnTheRoad>& c) {
@@ -89,10 +86,8 @@ void BackOnTheRoad::Crawl(const sr::Vec3& at, float dt, bool crawling, bool stil
         return;
     }
     float along = 0.f;
-    if (onLine_) segment_ = line->Nearest(at, segment_ > 2 ? segment_ - 2 : 0, kSearchWindow, &along);
-    if (!onLine_ || glm::distance(line->PointAtDistance(along), at) > kLostDistance) {
-        segment_ = line->Nearest(at, 0, line->points.size(), &along);
-    }
+    if (onLine_) line->Follow(at, segment_, along);
+    else segment_ = line->Nearest(at, 0, line->points.size(), &along);
     if (!onLine_ || along - windowFrom_ >= stuckProgress) {
         // A new window, from here.
         onLine_ = true;

@@ -20,8 +20,6 @@ constexpr float kLookTime = 1.5f;     // and this many seconds of travel, up to 
 constexpr float kSteerOn = 4.f;       // degrees off its aim before it presses a steering key
 constexpr float kSteerOff = 1.f;      // and within this it lets go
 constexpr float kYawAnticipation = 0.8f; // seconds of the car's turning it allows for
-constexpr float kLostDistance = 25.f;
-constexpr size_t kSearchWindow = 24;
 
 } // namespace
 
@@ -56,9 +54,7 @@ PlayerModelDriver::Keys PlayerModelDriver::Decide(sr::CarController& c, sr::Driv
     const float ms = rb ? glm::length(rb->velocity()) : 0.f;
 
     float along = 0.f;
-    segment_ = l.Nearest(pos, segment_ > 2 ? segment_ - 2 : 0, kSearchWindow, &along);
-    if (glm::distance(l.PointAtDistance(along), pos) > kLostDistance) {
-        segment_ = l.Nearest(pos, 0, l.points.size(), &along);
+    if (l.Follow(pos, segment_, along)) {
         progress_ = along;
     }
     progress_ = std::max(progress_, along);

@@ -16,8 +16,6 @@ SR_DEFINE_CLASS(Autopilot)
 
 namespace {
 constexpr float kPlanAhead = 160.f; // metres of line searched for slower points
-constexpr float kLostDistance = 25.f; // metres off the line that mean the car was moved
-constexpr size_t kSearchWindow = 24;
 } // namespace
 
 void Autopilot::Reflect(Reflector& r) {
@@ -79,9 +77,7 @@ void Autopilot::FixedUpdate() {
     // nowhere near the stretch it was on: a respawn put it back on the course,
     // so look along the whole line and take up from there.
     float along = 0.f;
-    segment_ = l->Nearest(pos, segment_ > 2 ? segment_ - 2 : 0, kSearchWindow, &along);
-    if (glm::distance(l->PointAtDistance(along), pos) > kLostDistance) {
-        segment_ = l->Nearest(pos, 0, l->points.size(), &along);
+    if (l->Follow(pos, segment_, along)) {
         progress_ = along;
         finished_ = false;
     }

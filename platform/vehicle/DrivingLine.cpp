@@ -58,6 +58,15 @@ Vec3 DrivingLine::PointAtDistance(float distance, size_t* segment) const {
     return transform().TransformPoint(glm::mix(points[lo].position, points[hi].position, f));
 }
 
+bool DrivingLine::Follow(const Vec3& world, size_t& segment, float& along) const {
+    constexpr size_t kWindow = 24;       // segments searched around the last one
+    constexpr float kLostDistance = 25.f; // further off: searched again whole
+    segment = Nearest(world, segment > 2 ? segment - 2 : 0, kWindow, &along);
+    if (glm::distance(PointAtDistance(along), world) <= kLostDistance) return false;
+    segment = Nearest(world, 0, points.size(), &along);
+    return true;
+}
+
 size_t DrivingLine::Nearest(const Vec3& world, size_t from, size_t window, float* along) const {
     if (points.size() < 2) {
         if (along) *along = 0.f;

@@ -37,6 +37,11 @@ public:
     // The segment nearest `world` among [from, from + window), and the distance
     // along the line of the nearest point on it.
     size_t Nearest(const Vec3& world, size_t from, size_t window, float* along = nullptr) const;
+    // Follows a car along the line: the segment nearest `world` is looked for
+    // around `segment` (the last one found) and, when the point found there is
+    // more than 25 m away (the car was moved: a respawn), along the whole line.
+    // Updates `segment` and `along`; true when it searched the whole line.
+    bool Follow(const Vec3& world, size_t& segment, float& along) const;
     // Call after changing `points`.
     void Changed() { cumulative_.clear(); }
 

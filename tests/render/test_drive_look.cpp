@@ -32,6 +32,7 @@
 #include "platform/vehicle/CarController.hpp"
 #include "platform/vehicle/CourseBuilder.hpp"
 #include "platform/vehicle/CourseTemplate.hpp"
+#include "tests/harness/TestGame.hpp"
 #include "tests/render/XvfbServer.hpp"
 
 namespace sr {
@@ -53,9 +54,8 @@ protected:
             if (XvfbServer::FindXvfb().empty()) GTEST_SKIP() << why;
             FAIL() << why;
         }
-        std::string pattern = (fs::temp_directory_path() / "drive_look_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = test::MakeTempDir("skyramps-drive-look");
+        ASSERT_FALSE(dir_.empty());
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("SKYRAMPS_GLES", gles_ ? "1" : "0", 1);
         Input::Reset();
