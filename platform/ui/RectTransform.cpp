@@ -31,7 +31,10 @@ void RectTransform::Stretch() {
     sizeDelta = Vec2(0.f);
 }
 
-void RectTransform::SetSize(Vec2 size) { sizeDelta = size - parentRect_.size * (anchorMax - anchorMin); }
+void RectTransform::SetSize(Vec2 size) {
+    EnsureUiLayout();
+    sizeDelta = size - parentRect_.size * (anchorMax - anchorMin);
+}
 
 void RectTransform::Layout(const UiRect& parent) {
     parentRect_ = parent;
@@ -57,6 +60,7 @@ void RectTransform::SetDriven(const UiRect& rect) {
 }
 
 std::array<Vec2, 4> RectTransform::WindowCorners() const {
+    EnsureUiLayout();
     const Vec2 lo = rect_.min;
     const Vec2 hi = rect_.max();
     return {LocalToWindow({lo.x, hi.y}), LocalToWindow({hi.x, hi.y}), LocalToWindow({hi.x, lo.y}),
@@ -74,14 +78,19 @@ Vec4 RectTransform::WindowBounds() const {
     return Vec4(lo, hi - lo);
 }
 
-Vec2 RectTransform::WindowCenter() const { return LocalToWindow(rect_.center()); }
+Vec2 RectTransform::WindowCenter() const {
+    EnsureUiLayout();
+    return LocalToWindow(rect_.center());
+}
 
 Vec2 RectTransform::LocalToWindow(Vec2 local) const {
+    EnsureUiLayout();
     const Vec4 s = matrix_ * Vec4(local, 0.f, 1.f);
     return Vec2(s.x, screenHeight_ - s.y);
 }
 
 bool RectTransform::WindowToLocal(Vec2 window, Vec2& local) const {
+    EnsureUiLayout();
     // Only the 2D part matters: elements turn about z.
     const float a = matrix_[0][0], b = matrix_[1][0], c = matrix_[0][1], d = matrix_[1][1];
     const float det = a * d - b * c;
@@ -93,7 +102,7 @@ bool RectTransform::WindowToLocal(Vec2 window, Vec2& local) const {
 
 bool RectTransform::ContainsWindowPoint(Vec2 window) const {
     Vec2 local{0.f};
-    return WindowToLocal(window, local) && rect_.Contains(local);
+    return WindowToLocal(window, local) && rect_.Contains(local); // laid out by WindowToLocal
 }
 
 Canvas* RectTransform::canvas() const { return Canvas::RootOf(gameObject()); }
@@ -113,7 +122,7 @@ UiRect UiRectOf(GameObject& object) {
             const Vec2 ref(Canvas::kReferenceWidth, Canvas::kReferenceHeight);
             rt->Layout(UiRect{-ref * 0.5f, ref});
         }
-        return rt->rect();
+        return rt->rect_;
     }
     if (parent) return UiRectOf(*parent);
     const Vec2 ref(Canvas::kReferenceWidth, Canvas::kReferenceHeight);

@@ -2,8 +2,9 @@
 // set by anchors, pivot, size and anchored position, in canvas units (the
 // canvas's 1920x1080 reference space, x right, y UP, as screen layouts are
 // usually written). The UI system lays every element out before hit testing
-// and again before drawing (UiSystem); the rectangle and its window-pixel
-// corners read here are those of the last layout.
+// and before drawing (UiSystem); the rectangle, matrix and window-pixel
+// corners read here are those of a layout made after the frame began, done
+// by the read itself when none was made yet.
 //
 // File fields: "anchorMin", "anchorMax", "pivot" ([x, y], 0..1 of the parent's
 // rectangle / of its own), "sizeDelta" (size minus the anchors' span),
@@ -27,6 +28,9 @@
 namespace sr {
 
 class Canvas;
+
+// Lays the running engine's UI out when its last layout is stale (UiSystem).
+void EnsureUiLayout();
 
 struct UiRect {
     Vec2 min{0.f};
@@ -59,11 +63,20 @@ public:
 
     // Last layout: the rectangle in the element's own space (origin at the
     // pivot), its size, and the parent's rectangle it was placed in.
-    const UiRect& rect() const { return rect_; }
-    Vec2 size() const { return rect_.size; }
-    const UiRect& parentRect() const { return parentRect_; }
+    const UiRect& rect() const {
+        EnsureUiLayout();
+        return rect_;
+    }
+    Vec2 size() const { return rect().size; }
+    const UiRect& parentRect() const {
+        EnsureUiLayout();
+        return parentRect_;
+    }
     // Element space to screen pixels with y up (origin bottom left).
-    const Mat4& screenMatrix() const { return matrix_; }
+    const Mat4& screenMatrix() const {
+        EnsureUiLayout();
+        return matrix_;
+    }
 
     // Window pixels (origin top left): the four corners clockwise from top
     // left, and their bounding box (x, y, width, height).
@@ -91,6 +104,8 @@ public:
     }
 
 private:
+    friend class UiSystem;
+    friend UiRect UiRectOf(GameObject& object);
     UiRect rect_;
     UiRect parentRect_;
     Mat4 matrix_{1.f};

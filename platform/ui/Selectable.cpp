@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Reflect.hpp"
+#include "platform/ui/RectTransform.hpp"
 
 namespace sr {
 
@@ -30,6 +31,12 @@ void Selectable::OnDisable() {
     pressCount_ = 0;
     highlighted_ = false;
     UpdateTint();
+}
+
+bool Selectable::IsInteractable() const {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    EnsureUiLayout(); // the canvas groups above are read by the layout
+    return groupsAllow_;
 }
 
 void Selectable::SetInteractable(bool value) {

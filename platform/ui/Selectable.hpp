@@ -34,9 +34,9 @@ public:
     void Awake() override;
     void OnDisable() override;
 
-    // Its own switch and every canvas group above allow it, and it is shown
-    // and enabled.
-    bool IsInteractable() const { return interactable && groupsAllow_ && isActiveAndEnabled(); }
+    // Its own switch and every canvas group above allow it (as of a layout
+    // made after the frame began), and it is shown and enabled.
+    bool IsInteractable() const;
     void SetInteractable(bool value);
     bool isPressed() const { return pressCount_ > 0; }
     bool isHighlighted() const { return highlighted_; }

@@ -67,7 +67,28 @@ PointerEventData Event(int id, Vec2 position, Vec2 pressPosition, Vec2 delta) {
     return e;
 }
 
+// The UI system whose layout is stale, if any: readers of layout results ask
+// here first, so a current layout costs them one compare.
+UiSystem* staleUi = nullptr;
+
 } // namespace
+
+void EnsureUiLayout() {
+    UiSystem* ui = staleUi;
+    if (!ui) return;
+    // Only the running engine's UI: another engine's elements are not read here.
+    Engine* e = Engine::Current();
+    if (e && e->FindSubsystem<UiSystem>() == ui) ui->EnsureLayout();
+}
+
+UiSystem::~UiSystem() {
+    if (staleUi == this) staleUi = nullptr;
+}
+
+void UiSystem::MarkStale() {
+    stale_ = true;
+    staleUi = this;
+}
 
 // ------------------------------------------------------------------ canvases
 
@@ -153,6 +174,7 @@ bool UiSystem::Slots::Current(const GameObject& object) const {
 // ------------------------------------------------------------------ frame
 
 void UiSystem::EarlyUpdate() {
+    MarkStale(); // a new frame: anything may have moved since the last layout
     // With no pointer now or last frame there is nothing to hit-test, and the
     // layout is done again before drawing: headless runs skip half the UI work.
     const bool pointers = !Input::pointers().empty();
@@ -174,6 +196,12 @@ void UiSystem::EarlyUpdate() {
 }
 
 void UiSystem::PostLateUpdate() {
+    // Nothing draws this frame: readers lay out on demand (and see what the
+    // rest of this frame changed too).
+    if (!Engine::Get().GetSubsystem<UiDrawList>().wanted) {
+        MarkStale();
+        return;
+    }
     Layout();
     Draw();
 }
@@ -183,6 +211,9 @@ void UiSystem::LayoutNow() { Layout(); }
 // ------------------------------------------------------------------ layout
 
 void UiSystem::Layout() {
+    stale_ = false; // first: what the layout itself reads must not start another
+    if (staleUi == this) staleUi = nullptr;
+    ++layouts_;
     std::swap(previous_, nodes_);
     nodes_.clear();
     screenHeight_ = float(std::max(1, Screen::height()));
@@ -226,7 +257,7 @@ void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot) {
             for (ScrollRect* s : scrolls_) {
                 if (s->content.Is(rt) && s->ClampContent(parent.matrix)) rt->Layout(parent.rect);
             }
-            n.rect = rt->rect();
+            n.rect = rt->rect_;
         } else {
             n.rect = parent.rect;
         }
@@ -309,7 +340,6 @@ void UiSystem::Visit(GameObject& o, const Context& parent, bool canvasRoot) {
 
 void UiSystem::Draw() {
     UiDrawList& list = Engine::Get().GetSubsystem<UiDrawList>();
-    if (!list.wanted) return; // nothing draws this frame: no text pictures either
     InputField* field = focused();
     Text* caretText = field && field->CaretVisible() ? field->textComponent.Get() : nullptr;
     for (const Node& n : nodes_) {
@@ -355,6 +385,7 @@ int UiSystem::HitIndex(Vec2 window) const {
 }
 
 GameObject* UiSystem::Raycast(Vec2 window) {
+    EnsureLayout();
     const int i = HitIndex(window);
     return i >= 0 ? nodes_[size_t(i)].object.Get() : nullptr;
 }

@@ -9,8 +9,19 @@
 //                  click, lifting on it releases and clicks; drags go to the
 //                  first DragHandler at or above it. Then typing into the
 //                  focused input field, then the mouse hover highlight.
-//   PostLateUpdate lays out again (screens changed during the frame) and fills
-//                  the UI draw list, canvases in sort order, each in tree order.
+//   PostLateUpdate when something draws this frame (UiDrawList::wanted), lays
+//                  out again (screens changed during the frame) and fills the
+//                  UI draw list, canvases in sort order, each in tree order.
+//
+// Layout also runs on demand: once a frame has begun (or a frame ended
+// without drawing), the layout counts as stale, and the first read of what it
+// makes lays everything out again before answering: a RectTransform's
+// rectangle, screen matrix or window corners, a Selectable's IsInteractable,
+// a hit test, a tap point. So a headless frame that nobody reads lays nothing
+// out, and a reader still sees every change made before the read (in an
+// earlier frame, or in this one before the first read). What a layout sets
+// besides its results - slider and input-field visuals, button tints, scroll
+// clamping, localPosition kept in step - waits for that read or the next draw.
 //
 // A layout keeps, per element, the components it uses and the matrix it made,
 // and checks them against the object's component list and the values they
@@ -63,9 +74,18 @@ public:
     void PostLateUpdate() override;
     void OnSceneUnload() override;
 
+    ~UiSystem() override;
+
     // Lays every shown canvas out now: rectangles and window corners are then
     // current (tests and code that just built or moved elements).
     void LayoutNow();
+    // Lays out when the last layout is stale (see above); cheap otherwise.
+    void EnsureLayout() {
+        if (stale_) Layout();
+    }
+    bool layoutStale() const { return stale_; }
+    // How many layouts ran so far (tests and benches watch idle frames).
+    uint64_t layouts() const { return layouts_; }
     // The topmost element taking hits at a window point, or null.
     GameObject* Raycast(Vec2 window);
     // The PointerTarget component a press at that point would reach, or null.
@@ -150,6 +170,7 @@ private:
     };
 
     void Layout();
+    void MarkStale();
     void CollectShown(std::vector<Canvas*>& order) const;
     void Visit(GameObject& object, const Context& parent, bool canvasRoot);
     void Draw();
@@ -175,6 +196,8 @@ private:
     Handle<Component> focus_;
     float screenHeight_ = 1080.f;
     bool hadPointers_ = false; // a pointer was down or moving last frame
+    bool stale_ = true;        // things may have changed since the last layout
+    uint64_t layouts_ = 0;
 };
 
 // The topmost UI element taking hits at a window point (origin top left), or

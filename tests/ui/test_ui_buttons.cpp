@@ -2,6 +2,7 @@
 // the prefab file, for the mouse and for several fingers at once, sliding off
 // a button, and the switches that make a button ignore presses.
 #include "app/ScriptRunner.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "tests/ui/UiTestSupport.hpp"
@@ -242,6 +243,67 @@ TEST_F(UiTest, BindingsReportWhatTheyCannotReach) {
     Tap(-1, Vec2(960.f, 540.f));
     EXPECT_TRUE(Log::Contains("target of 'Count' is gone"));
     EXPECT_TRUE(Log::Contains("NoSuchOp"));
+}
+
+// Headless, a frame nobody reads lays nothing out; whatever code changed on
+// the screen meanwhile (with no pointer in between) is there for the next
+// read and the next tap.
+TEST_F(UiTest, HeadlessScreensLayOutWhenReadAndTapsSeeWhatCodeChanged) {
+    Renderer::Get()->SetSkipsUnusedPlans(true);
+    GameObject* hud = Build(kPedals);
+    UiProbe* p = Probe(hud);
+    auto* gas = hud->FindChild("Gas")->GetComponent<Button>();
+    auto* gasRect = hud->FindChild("Gas")->GetComponent<RectTransform>();
+    GameObject* brake = hud->FindChild("Brake");
+    brake->SetActive(false);
+    Frames(2);
+    const uint64_t steady = ui().layouts();
+    Frames(5);
+    EXPECT_EQ(ui().layouts(), steady);
+
+    // Moved to the centre by code: window x 860..1060, y 440..640.
+    const Vec2 centre(960.f, 540.f);
+    gasRect->SetAnchors(Vec2(0.5f), Vec2(0.5f));
+    gasRect->anchoredPosition = Vec2(100.f, -100.f);
+    Frames(3);
+    const Vec2 read = gasRect->WindowCenter();
+    EXPECT_NEAR(read.x, centre.x, 1e-3f);
+    EXPECT_NEAR(read.y, centre.y, 1e-3f);
+    gasRect->anchoredPosition = Vec2(100.f, 100.f); // and on, unread: y 240..440
+    Frames(2);
+    Tap(-1, centre);
+    EXPECT_EQ(p->counted, 0);
+    Tap(-1, Vec2(960.f, 340.f));
+    EXPECT_EQ(p->counted, 1);
+    Tap(-1, kGas);
+    EXPECT_EQ(p->counted, 1);
+
+    // Shown by code.
+    Tap(-1, kBrake);
+    EXPECT_EQ(p->brakePresses, 0);
+    brake->SetActive(true);
+    Frames(2);
+    Tap(-1, kBrake);
+    EXPECT_EQ(p->brakePresses, 1);
+
+    // A canvas group switched off by code: read at once, and taps stop.
+    auto* group = hud->AddComponent<CanvasGroup>();
+    Frames(1);
+    EXPECT_TRUE(gas->IsInteractable());
+    group->interactable = false;
+    Frames(2);
+    EXPECT_FALSE(gas->IsInteractable());
+    group->interactable = true;
+    Frames(1);
+    group->interactable = false;
+    Frames(1);
+    Tap(-1, Vec2(960.f, 340.f));
+    EXPECT_EQ(p->counted, 1);
+    group->interactable = true;
+    Frames(1);
+    Tap(-1, Vec2(960.f, 340.f));
+    EXPECT_EQ(p->counted, 2);
+    Renderer::Get()->SetSkipsUnusedPlans(false);
 }
 
 } // namespace

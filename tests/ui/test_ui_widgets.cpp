@@ -1,6 +1,7 @@
 // Sliders, input fields, toggles, scroll views and the on-screen joystick,
 // driven by pointer and keyboard input the way a player drives them.
 #include "platform/engine/Input.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/InputField.hpp"
@@ -288,6 +289,35 @@ TEST_F(UiTest, JoystickWritesTheNamedAxes) {
     EXPECT_GT(Input::GetAxis("Horizontal"), 0.5f);
     root->FindChild("Stick")->SetActive(false);
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.f);
+}
+
+// A value written by code on a headless screen nobody reads: the fill is in
+// its new place when read, and when the next frame is drawn.
+TEST_F(UiTest, SliderValueSetByCodeShowsWhenReadOrDrawn) {
+    Renderer::Get()->SetSkipsUnusedPlans(true);
+    GameObject* root = Build(kSlider);
+    auto* slider = root->FindChild("Volume")->GetComponent<Slider>();
+    auto* fill = root->FindChild("Volume/Area/Fill")->GetComponent<RectTransform>();
+    Frames(2);
+    slider->value = 9.f;
+    Frames(2);
+    EXPECT_NEAR(fill->WindowBounds().z, 900.f, 1e-2f);
+    slider->value = 3.f;
+    Frames(2);
+    Renderer::Get()->RequestPlan();
+    Frames(1);
+    // Background, fill, handle: the fill's quad is the second.
+    const UiDrawList& list = drawList();
+    ASSERT_EQ(list.vertices.size(), 12u);
+    float lo = 1e9f;
+    float hi = -1e9f;
+    for (size_t v = 4; v < 8; ++v) {
+        lo = std::min(lo, list.vertices[v].position.x);
+        hi = std::max(hi, list.vertices[v].position.x);
+    }
+    EXPECT_NEAR(lo, 460.f, 1e-2f);
+    EXPECT_NEAR(hi, 760.f, 1e-2f);
+    Renderer::Get()->SetSkipsUnusedPlans(false);
 }
 
 } // namespace
