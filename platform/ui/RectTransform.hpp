@@ -16,6 +16,10 @@
 // to the parent's pivot into localPosition, and a localPosition changed by
 // game code or a tween since the last layout moves the anchored position by the
 // same amount. So `transform().localPosition.x = -367 * d` scrolls a strip.
+// A headless frame that nobody reads lays nothing out, so localPosition shows
+// a changed anchor or anchored position only after the next read of a rect,
+// hit test or draw; code that needs the laid-out place reads rect() or the
+// window corners, which lay out first.
 // An object without a RectTransform under a canvas fills its parent's
 // rectangle (offset by its localPosition).
 #pragma once
