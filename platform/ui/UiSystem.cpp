@@ -175,24 +175,17 @@ bool UiSystem::Slots::Current(const GameObject& object) const {
 
 void UiSystem::EarlyUpdate() {
     MarkStale(); // a new frame: anything may have moved since the last layout
-    // With no pointer now or last frame there is nothing to hit-test, and the
-    // layout is done again before drawing: headless runs skip half the UI work.
+    // Hit tests lay out on demand, so a frame without one (no pointer, or a
+    // finger held still on the gas pedal) lays nothing out here.
     const bool pointers = !Input::pointers().empty();
     const bool idle = !pointers && !hadPointers_;
     hadPointers_ = pointers;
-    if (idle && !Engine::Get().suspended()) {
-        if (InputField* f = focused()) {
-            f->ProcessTyping(Input::inputString(), Input::GetKeyDown(KeyCode::Backspace), Input::GetKeyDown(KeyCode::Return));
-        }
-        return;
-    }
-    Layout();
     if (Engine::Get().suspended()) return; // an ad's overlay has the pointers
-    RunPointers();
+    if (!idle) RunPointers();
     if (InputField* f = focused()) {
         f->ProcessTyping(Input::inputString(), Input::GetKeyDown(KeyCode::Backspace), Input::GetKeyDown(KeyCode::Return));
     }
-    UpdateHover();
+    if (!idle) UpdateHover();
 }
 
 void UiSystem::PostLateUpdate() {

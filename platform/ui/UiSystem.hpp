@@ -2,16 +2,15 @@
 // per-pointer press and drag state, the focused input field and the laid-out
 // element list of the frame.
 //
-//   EarlyUpdate    lays every canvas out, then runs
-//                  each pointer (the mouse and every finger, independently):
+//   EarlyUpdate    runs each pointer (the mouse and every finger, independently):
 //                  down on an element presses the first PointerTarget at or
 //                  above it (a button), moving off it releases it without a
 //                  click, lifting on it releases and clicks; drags go to the
 //                  first DragHandler at or above it. Then typing into the
 //                  focused input field, then the mouse hover highlight.
 //   PostLateUpdate when something draws this frame (UiDrawList::wanted), lays
-//                  out again (screens changed during the frame) and fills the
-//                  UI draw list, canvases in sort order, each in tree order.
+//                  out (screens changed during the frame) and fills the UI
+//                  draw list, canvases in sort order, each in tree order.
 //
 // Layout also runs on demand: once a frame has begun (or a frame ended
 // without drawing), the layout counts as stale, and the first read of what it

@@ -303,6 +303,18 @@ TEST_F(UiTest, HeadlessScreensLayOutWhenReadAndTapsSeeWhatCodeChanged) {
     Frames(1);
     Tap(-1, Vec2(960.f, 340.f));
     EXPECT_EQ(p->counted, 2);
+
+    // A finger held still on the brake hit-tests nothing after its press;
+    // sliding it off (the button moved away under it) releases the brake.
+    Down(3, kBrake);
+    const uint64_t held = ui().layouts();
+    Frames(4);
+    EXPECT_EQ(ui().layouts(), held);
+    EXPECT_TRUE(p->brakeHeld);
+    brake->GetComponent<RectTransform>()->anchoredPosition = Vec2(50.f, 400.f);
+    MoveTo(3, kBrake + Vec2(1.f, 0.f));
+    EXPECT_FALSE(p->brakeHeld);
+    Up(3, kBrake);
     Renderer::Get()->SetSkipsUnusedPlans(false);
 }
 
