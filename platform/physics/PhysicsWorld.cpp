@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Application.hpp"
 #include "platform/engine/GameObject.hpp"
@@ -240,6 +241,23 @@ Collider* ResolveCollider(const btCollisionObject* object, int part) {
     return nullptr;
 }
 
+void PoseWheels(BodyRec& rec) {
+    if (!rec.wheelPosesPending) return;
+    rec.wheelPosesPending = false;
+    if (!rec.vehicle) return;
+    for (int i = 0; i < rec.vehicle->getNumWheels(); ++i) {
+        WheelCollider* w = size_t(i) < rec.wheels.size() ? rec.wheels[size_t(i)].Get() : nullptr;
+        if (!w) continue;
+        // Posing the wheel clears Bullet's contact flag; the next step's ray sets it again.
+        btWheelInfo& info = rec.vehicle->getWheelInfo(i);
+        const bool contact = info.m_raycastInfo.m_isInContact;
+        rec.vehicle->updateWheelTransform(i, false);
+        info.m_raycastInfo.m_isInContact = contact;
+        w->posePosition_ = ToGlm(info.m_worldTransform.getOrigin());
+        w->poseRotation_ = glm::normalize(ToGlm(info.m_worldTransform.getRotation()));
+    }
+}
+
 void VehicleRaycaster::BeginUpdate(int wheels) {
     hits_.assign(size_t(wheels), nullptr);
     parts_.assign(size_t(wheels), -1);
@@ -449,6 +467,7 @@ BodyRec* PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::DestroyBody(BodyRec* rec) {
+    PoseWheels(*rec);
     if (rec->vehicle) world.removeAction(rec->vehicle.get());
     RemoveFromWorld(*rec);
     for (auto& h : rec->colliders) {
@@ -600,6 +619,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyRec& rec) {
 
 void PhysicsWorld::Impl::RebuildShape(BodyRec& rec) {
     rec.shapeDirty = false;
+    PoseWheels(rec);
     Rigidbody* rb = rec.rb.Get();
     if (!rb) return;
     const bool wasIn = rec.inWorld;
@@ -614,6 +634,10 @@ void PhysicsWorld::Impl::RebuildShape(BodyRec& rec) {
     const Quat inv = glm::inverse(bodyRot);
     // Keep the body where it is if only the centre of mass moved.
     if (rec.com != rb->centerOfMass()) rec.com = rb->centerOfMass();
+    // Triggers riding on it are placed from the centre of mass: place them afresh.
+    for (ColliderRec* o : followers) {
+        if (o->follow == &rec) o->placed = false;
+    }
 
     auto compound = std::make_unique<btCompoundShape>();
     std::vector<std::unique_ptr<btBoxShape>> boxes;
@@ -652,6 +676,7 @@ void PhysicsWorld::Impl::RebuildShape(BodyRec& rec) {
 
 void PhysicsWorld::Impl::RebuildVehicle(BodyRec& rec) {
     rec.wheelsDirty = false;
+    PoseWheels(rec);
     if (rec.vehicle) {
         world.removeAction(rec.vehicle.get());
         rec.vehicle.reset();
@@ -707,6 +732,7 @@ void PhysicsWorld::Impl::Flush() {
         for (WheelCollider* w : rb->gameObject().GetComponentsInChildren<WheelCollider>()) {
             if (!w->isActiveAndEnabled() || NearestBody(*w) != rb) continue;
             if (BodyRec* old = w->body_) {
+                PoseWheels(*old);
                 for (auto& wh : old->wheels) {
                     if (wh.Is(w)) wh.Reset();
                 }
@@ -823,14 +849,39 @@ void PhysicsWorld::Impl::PlaceMoved(bool allStatics) {
     }
 }
 
+namespace {
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+bool SameBits(const btTransform& a, const btTransform& b) {
+    const btMatrix3x3& p = a.getBasis();
+    const btMatrix3x3& q = b.getBasis();
+    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(p[0], q[0]) && SameBits(p[1], q[1]) &&
+           SameBits(p[2], q[2]);
+}
+} // namespace
+
 void PhysicsWorld::Impl::SyncFollowers() {
     for (ColliderRec* o : followers) {
         const btTransform& bx = o->follow->body->getWorldTransform();
+        btBroadphaseProxy* proxy = o->object->getBroadphaseHandle();
+        if (o->placed && proxy && SameBits(bx, o->placedFrom)) {
+            // The body did not move: the same pose and bounds as last time,
+            // handed to the broadphase again just as a fresh update would be.
+            broadphase.setAabb(proxy, o->placedMin, o->placedMax, &dispatcher);
+            continue;
+        }
         const Quat bq = ToGlm(bx.getRotation());
         const Vec3 origin = ToGlm(bx.getOrigin()) - bq * o->follow->com;
         const btTransform x(ToBt(bq * o->relRotation), ToBt(origin + bq * o->relPosition));
         o->object->setWorldTransform(x);
         world.updateSingleAabb(o->object.get());
+        o->placed = proxy != nullptr;
+        if (proxy) {
+            o->placedFrom = bx;
+            o->placedMin = proxy->m_aabbMin;
+            o->placedMax = proxy->m_aabbMax;
+        }
     }
 }
 
@@ -937,13 +988,9 @@ void PhysicsWorld::Impl::ReadWheels(float h) {
             } else {
                 w->hitCollider_.Reset();
             }
-            const bool contact = info.m_raycastInfo.m_isInContact;
-            b->vehicle->updateWheelTransform(i, false);
-            info.m_raycastInfo.m_isInContact = contact;
-            w->posePosition_ = ToGlm(info.m_worldTransform.getOrigin());
-            w->poseRotation_ = glm::normalize(ToGlm(info.m_worldTransform.getRotation()));
             w->poseValid_ = true;
         }
+        b->wheelPosesPending = true;
     }
 }
 
@@ -1346,6 +1393,7 @@ void PhysicsWorld::BodyKinematicChanged(Rigidbody* rb) {
     BodyRec* rec = rb->rec_;
     if (!rec || !rec->inWorld) return;
     Impl& s = *impl_;
+    PoseWheels(*rec);
     s.RemoveFromWorld(*rec);
     rec->body->setLinearVelocity(btVector3(0, 0, 0));
     rec->body->setAngularVelocity(btVector3(0, 0, 0));
@@ -1372,6 +1420,7 @@ void PhysicsWorld::AddWheel(WheelCollider* w) {
 void PhysicsWorld::RemoveWheel(WheelCollider* w) {
     std::erase_if(impl_->pendingWheels, [&](const Handle<WheelCollider>& h) { return h.Is(w) || !h.Get(); });
     if (BodyRec* rec = w->body_) {
+        PoseWheels(*rec);
         for (auto& h : rec->wheels) {
             if (h.Is(w)) h.Reset();
         }
