@@ -130,6 +130,11 @@ struct BodyRec : RecBase {
     // for (most steps nobody does); anything that changes the vehicle or moves
     // the body between steps works them out first (PoseWheels).
     bool wheelPosesPending = false;
+    // The body and wheels resolved once per step after the flush (PlaceMoved
+    // through the pose read-back): no game code runs in between, so nothing
+    // can destroy them there. Not to be read outside that stretch.
+    Rigidbody* stepRb = nullptr;
+    std::vector<WheelCollider*> stepWheels;
 
     // The object pose the world last wrote (dynamic) or read (kinematic).
     Vec3 writtenPosition{0.f};
