@@ -69,6 +69,11 @@ struct ColliderRec : RecBase {
     Quat relRotation{1.f, 0.f, 0.f, 0.f};
     std::vector<LocalPose> chain;    // static: the object and its parents as last placed
     Vec3 half{0.5f};                 // half extents the shape was built with
+    // Followers: the body pose they were last placed from and the bounds that
+    // gave, so a body that did not move does not have them worked out again.
+    bool placed = false;
+    btTransform placedFrom = btTransform::getIdentity();
+    btVector3 placedMin{0, 0, 0}, placedMax{0, 0, 0};
     std::unique_ptr<btBoxShape> shape;
     std::unique_ptr<btCollisionObject> object;
 };
@@ -121,6 +126,15 @@ struct BodyRec : RecBase {
     bool wheelsDirty = false;
     std::unique_ptr<VehicleRaycaster> raycaster;
     std::unique_ptr<RaycastVehicle> vehicle;
+    // The wheels' poses after the last step are worked out when first asked
+    // for (most steps nobody does); anything that changes the vehicle or moves
+    // the body between steps works them out first (PoseWheels).
+    bool wheelPosesPending = false;
+    // The body and wheels resolved once per step after the flush (PlaceMoved
+    // through the pose read-back): no game code runs in between, so nothing
+    // can destroy them there. Not to be read outside that stretch.
+    Rigidbody* stepRb = nullptr;
+    std::vector<WheelCollider*> stepWheels;
 
     // The object pose the world last wrote (dynamic) or read (kinematic).
     Vec3 writtenPosition{0.f};
@@ -134,6 +148,10 @@ struct BodyRec : RecBase {
     btTransform kinematicFrom = btTransform::getIdentity();
     btTransform kinematicTo = btTransform::getIdentity();
 };
+
+// The wheels' drawn poses from the vehicle as the last step left it, if not
+// worked out yet.
+void PoseWheels(BodyRec& rec);
 
 // Resolves what a Bullet object (and compound child) stands for.
 Collider* ResolveCollider(const btCollisionObject* object, int part);

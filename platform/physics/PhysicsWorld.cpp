@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Application.hpp"
 #include "platform/engine/GameObject.hpp"
@@ -78,16 +79,33 @@ bool SamePose(const GameObject& o, const LocalPose& p) {
     return t.localPosition == p.position && t.localRotation == p.rotation && t.localScale == p.scale;
 }
 
-// Whether the object or a parent moved (or it was re-parented) since `chain`
-// was taken. Walks live parents only, so a stale entry is never dereferenced.
-// Most static geometry shares its parents: their answer is kept in `memo`
-// for the rest of the step.
-bool ChainChanged(const GameObject& object, const std::vector<LocalPose>& chain,
-                  std::vector<std::pair<const GameObject*, bool>>& memo) {
-    if (chain.empty() || chain[0].object != &object || !SamePose(object, chain[0])) return true;
+// One static collider's entry in the move check, kept together so the check
+// reads little more than the object's own transform: its object, the pose
+// and parent it had when last placed (chain[0] and chain[1] of its record).
+struct SweepEntry {
+    ColliderRec* rec = nullptr;
+    const GameObject* object = nullptr; // null for triggers riding on a body
+    const GameObject* parent = nullptr;
+    LocalPose self;
+};
+
+void KeepSweepEntry(SweepEntry& e) {
+    const std::vector<LocalPose>& chain = e.rec->chain;
+    e.self = chain.empty() ? LocalPose{} : chain[0];
+    e.parent = chain.size() < 2 ? nullptr : chain[1].object;
+}
+
+// Whether the object or a parent moved (or it was re-parented) since its
+// record's chain was taken. Walks live parents only, so a stale entry is never
+// dereferenced. Most static geometry shares its parents: their answer is kept
+// in `memo` for the rest of the step.
+bool ChainChanged(const SweepEntry& e, std::vector<std::pair<const GameObject*, bool>>& memo) {
+    const GameObject& object = *e.object;
+    const std::vector<LocalPose>& chain = e.rec->chain;
+    if (e.self.object != &object || !SamePose(object, e.self)) return true;
     const GameObject* parent = object.parent();
-    if (chain.size() < 2) return parent != nullptr;
-    if (parent != chain[1].object) return true;
+    if (!e.parent) return parent != nullptr;
+    if (parent != e.parent) return true;
     for (const auto& [p, changed] : memo) {
         if (p == parent) return changed;
     }
@@ -240,6 +258,23 @@ Collider* ResolveCollider(const btCollisionObject* object, int part) {
     return nullptr;
 }
 
+void PoseWheels(BodyRec& rec) {
+    if (!rec.wheelPosesPending) return;
+    rec.wheelPosesPending = false;
+    if (!rec.vehicle) return;
+    for (int i = 0; i < rec.vehicle->getNumWheels(); ++i) {
+        WheelCollider* w = size_t(i) < rec.wheels.size() ? rec.wheels[size_t(i)].Get() : nullptr;
+        if (!w) continue;
+        // Posing the wheel clears Bullet's contact flag; the next step's ray sets it again.
+        btWheelInfo& info = rec.vehicle->getWheelInfo(i);
+        const bool contact = info.m_raycastInfo.m_isInContact;
+        rec.vehicle->updateWheelTransform(i, false);
+        info.m_raycastInfo.m_isInContact = contact;
+        w->posePosition_ = ToGlm(info.m_worldTransform.getOrigin());
+        w->poseRotation_ = glm::normalize(ToGlm(info.m_worldTransform.getRotation()));
+    }
+}
+
 void VehicleRaycaster::BeginUpdate(int wheels) {
     hits_.assign(size_t(wheels), nullptr);
     parts_.assign(size_t(wheels), -1);
@@ -314,6 +349,7 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderRec>> own;   // static geometry and triggers
+    std::vector<SweepEntry> sweep;                   // own[i]'s move check entry
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<Handle<Collider>> pendingColliders;
     std::vector<Handle<Rigidbody>> pendingBodies;
@@ -359,6 +395,7 @@ struct PhysicsWorld::Impl {
     void Flush();
 
     // --- stepping ---
+    void ResolveStep();
     void PlaceMoved(bool allStatics);
     void SyncFollowers();
     void ApplyControls(float h);
@@ -404,6 +441,13 @@ void PhysicsWorld::Impl::CreateOwn(Collider& c, BodyRec* follow) {
     world.addCollisionObject(&o, rec->trigger ? kGroupTrigger : kGroupStatic, rec->trigger ? kMaskTrigger : kMaskStatic);
     c.own_ = rec.get();
     if (follow) followers.push_back(rec.get());
+    SweepEntry e;
+    e.rec = rec.get();
+    if (!follow) {
+        e.object = &c.gameObject();
+        KeepSweepEntry(e);
+    }
+    sweep.push_back(e);
     own.push_back(std::move(rec));
 }
 
@@ -412,7 +456,10 @@ void PhysicsWorld::Impl::DestroyOwn(ColliderRec* rec) {
     std::erase(followers, rec);
     if (Collider* c = rec->collider.Get()) c->own_ = nullptr;
     auto it = std::find_if(own.begin(), own.end(), [&](auto& p) { return p.get() == rec; });
-    if (it != own.end()) own.erase(it);
+    if (it != own.end()) {
+        sweep.erase(sweep.begin() + (it - own.begin()));
+        own.erase(it);
+    }
 }
 
 void PhysicsWorld::Impl::DetachCollider(Collider& c) {
@@ -449,6 +496,7 @@ BodyRec* PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::DestroyBody(BodyRec* rec) {
+    PoseWheels(*rec);
     if (rec->vehicle) world.removeAction(rec->vehicle.get());
     RemoveFromWorld(*rec);
     for (auto& h : rec->colliders) {
@@ -494,7 +542,7 @@ btTransform PhysicsWorld::Impl::BodyPoseFromObject(const BodyRec& rec) const {
 }
 
 void PhysicsWorld::Impl::WriteObjectFromBody(BodyRec& rec) {
-    Rigidbody* rb = rec.rb.Get();
+    Rigidbody* rb = rec.stepRb;
     if (!rb) return;
     const btTransform& x = rec.body->getWorldTransform();
     const Quat q = glm::normalize(ToGlm(x.getRotation()));
@@ -600,6 +648,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyRec& rec) {
 
 void PhysicsWorld::Impl::RebuildShape(BodyRec& rec) {
     rec.shapeDirty = false;
+    PoseWheels(rec);
     Rigidbody* rb = rec.rb.Get();
     if (!rb) return;
     const bool wasIn = rec.inWorld;
@@ -614,6 +663,10 @@ void PhysicsWorld::Impl::RebuildShape(BodyRec& rec) {
     const Quat inv = glm::inverse(bodyRot);
     // Keep the body where it is if only the centre of mass moved.
     if (rec.com != rb->centerOfMass()) rec.com = rb->centerOfMass();
+    // Triggers riding on it are placed from the centre of mass: place them afresh.
+    for (ColliderRec* o : followers) {
+        if (o->follow == &rec) o->placed = false;
+    }
 
     auto compound = std::make_unique<btCompoundShape>();
     std::vector<std::unique_ptr<btBoxShape>> boxes;
@@ -652,6 +705,7 @@ void PhysicsWorld::Impl::RebuildShape(BodyRec& rec) {
 
 void PhysicsWorld::Impl::RebuildVehicle(BodyRec& rec) {
     rec.wheelsDirty = false;
+    PoseWheels(rec);
     if (rec.vehicle) {
         world.removeAction(rec.vehicle.get());
         rec.vehicle.reset();
@@ -707,6 +761,7 @@ void PhysicsWorld::Impl::Flush() {
         for (WheelCollider* w : rb->gameObject().GetComponentsInChildren<WheelCollider>()) {
             if (!w->isActiveAndEnabled() || NearestBody(*w) != rb) continue;
             if (BodyRec* old = w->body_) {
+                PoseWheels(*old);
                 for (auto& wh : old->wheels) {
                     if (wh.Is(w)) wh.Reset();
                 }
@@ -758,6 +813,14 @@ void PhysicsWorld::Impl::Flush() {
     if (!pendingBodies.empty() || !pendingColliders.empty() || !pendingWheels.empty()) dirty = true;
 }
 
+void PhysicsWorld::Impl::ResolveStep() {
+    for (auto& b : bodies) {
+        b->stepRb = b->rb.Get();
+        b->stepWheels.resize(b->wheels.size());
+        for (size_t i = 0; i < b->wheels.size(); ++i) b->stepWheels[i] = b->wheels[i].Get();
+    }
+}
+
 void PhysicsWorld::Impl::PlaceMoved(bool allStatics) {
     // Static geometry someone moved. Looking at all of it every step costs more
     // than the rest of our step (the objects are all over memory), and it
@@ -767,10 +830,11 @@ void PhysicsWorld::Impl::PlaceMoved(bool allStatics) {
     const size_t budget = allStatics ? n : std::min(n, kStaticChecksPerStep);
     for (size_t k = 0; k < budget; ++k) {
         if (sweepNext >= n) sweepNext = 0;
-        ColliderRec* o = own[sweepNext++].get();
-        if (o->follow) continue;
+        SweepEntry& e = sweep[sweepNext++];
+        if (!e.object) continue;
+        if (!ChainChanged(e, chainMemo)) continue;
+        ColliderRec* o = e.rec;
         Collider* c = o->raw;
-        if (!ChainChanged(c->gameObject(), o->chain, chainMemo)) continue;
         Vec3 pos{0.f}, half{0.5f};
         Quat rot{1.f, 0.f, 0.f, 0.f};
         ColliderWorldBox(*c, pos, rot, half);
@@ -787,11 +851,12 @@ void PhysicsWorld::Impl::PlaceMoved(bool allStatics) {
             world.updateSingleAabb(o->object.get());
         }
         CaptureChain(c->gameObject(), o->chain);
+        KeepSweepEntry(e);
     }
     // Bodies: kinematic ones aim at their Transform; dynamic ones moved by
     // someone else are teleported there.
     for (auto& b : bodies) {
-        Rigidbody* rb = b->rb.Get();
+        Rigidbody* rb = b->stepRb;
         if (!rb || !b->inWorld) continue;
         const Transform& t = rb->transform();
         const Vec3 p = t.position();
@@ -823,26 +888,51 @@ void PhysicsWorld::Impl::PlaceMoved(bool allStatics) {
     }
 }
 
+namespace {
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+bool SameBits(const btTransform& a, const btTransform& b) {
+    const btMatrix3x3& p = a.getBasis();
+    const btMatrix3x3& q = b.getBasis();
+    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(p[0], q[0]) && SameBits(p[1], q[1]) &&
+           SameBits(p[2], q[2]);
+}
+} // namespace
+
 void PhysicsWorld::Impl::SyncFollowers() {
     for (ColliderRec* o : followers) {
         const btTransform& bx = o->follow->body->getWorldTransform();
+        btBroadphaseProxy* proxy = o->object->getBroadphaseHandle();
+        if (o->placed && proxy && SameBits(bx, o->placedFrom)) {
+            // The body did not move: the same pose and bounds as last time,
+            // handed to the broadphase again just as a fresh update would be.
+            broadphase.setAabb(proxy, o->placedMin, o->placedMax, &dispatcher);
+            continue;
+        }
         const Quat bq = ToGlm(bx.getRotation());
         const Vec3 origin = ToGlm(bx.getOrigin()) - bq * o->follow->com;
         const btTransform x(ToBt(bq * o->relRotation), ToBt(origin + bq * o->relPosition));
         o->object->setWorldTransform(x);
         world.updateSingleAabb(o->object.get());
+        o->placed = proxy != nullptr;
+        if (proxy) {
+            o->placedFrom = bx;
+            o->placedMin = proxy->m_aabbMin;
+            o->placedMax = proxy->m_aabbMax;
+        }
     }
 }
 
 void PhysicsWorld::Impl::ApplyControls(float h) {
     for (auto& b : bodies) {
-        Rigidbody* rb = b->rb.Get();
+        Rigidbody* rb = b->stepRb;
         if (!rb || !b->inWorld || rb->isKinematic()) continue;
         if (rb->force_ != Vec3(0.f)) b->body->applyCentralForce(ToBt(rb->force_));
         if (rb->torque_ != Vec3(0.f)) b->body->applyTorque(ToBt(rb->torque_));
         if (!b->vehicle) continue;
         for (int i = 0; i < b->vehicle->getNumWheels(); ++i) {
-            const WheelCollider* w = size_t(i) < b->wheels.size() ? b->wheels[size_t(i)].Get() : nullptr;
+            const WheelCollider* w = size_t(i) < b->stepWheels.size() ? b->stepWheels[size_t(i)] : nullptr;
             if (!w || !w->isActiveAndEnabled()) {
                 b->vehicle->applyEngineForce(0.f, i);
                 b->vehicle->setBrake(0.f, i);
@@ -864,7 +954,7 @@ void PhysicsWorld::Impl::HoldLocks() {
     // Bullet's solver keeps locked axes still up to rounding (gyroscopic terms
     // leak a little); a lock should hold exactly.
     for (auto& b : bodies) {
-        const Rigidbody* rb = b->rb.Get();
+        const Rigidbody* rb = b->stepRb;
         if (!rb || !b->inWorld || rb->constraints() == RigidbodyConstraints::None || rb->isKinematic()) continue;
         b->body->setLinearVelocity(b->body->getLinearVelocity() * b->body->getLinearFactor());
         b->body->setAngularVelocity(b->body->getAngularVelocity() * b->body->getAngularFactor());
@@ -903,9 +993,9 @@ void PhysicsWorld::Impl::CollectTouches() {
         touch.triggerKey = KeyOf(t);
         touch.otherKey = KeyOf(o);
         if (otherRec->kind == RecBase::kBody) {
-            if (const Rigidbody* body = static_cast<const BodyRec*>(otherRec)->rb.Get()) touch.otherKey = KeyOf(body);
+            if (const Rigidbody* body = static_cast<const BodyRec*>(otherRec)->stepRb) touch.otherKey = KeyOf(body);
         } else if (const BodyRec* f = static_cast<const ColliderRec*>(otherRec)->follow) {
-            if (const Rigidbody* body = f->rb.Get()) touch.otherKey = KeyOf(body);
+            if (const Rigidbody* body = f->stepRb) touch.otherKey = KeyOf(body);
         }
         touch.trigger = Handle<Collider>(t);
         touch.other = Handle<Collider>(o);
@@ -921,7 +1011,7 @@ void PhysicsWorld::Impl::ReadWheels(float h) {
     for (auto& b : bodies) {
         if (!b->vehicle) continue;
         for (int i = 0; i < b->vehicle->getNumWheels(); ++i) {
-            WheelCollider* w = size_t(i) < b->wheels.size() ? b->wheels[size_t(i)].Get() : nullptr;
+            WheelCollider* w = size_t(i) < b->stepWheels.size() ? b->stepWheels[size_t(i)] : nullptr;
             if (!w) continue;
             // The contact first: posing the wheel clears Bullet's contact flag.
             btWheelInfo& info = b->vehicle->getWheelInfo(i);
@@ -937,13 +1027,9 @@ void PhysicsWorld::Impl::ReadWheels(float h) {
             } else {
                 w->hitCollider_.Reset();
             }
-            const bool contact = info.m_raycastInfo.m_isInContact;
-            b->vehicle->updateWheelTransform(i, false);
-            info.m_raycastInfo.m_isInContact = contact;
-            w->posePosition_ = ToGlm(info.m_worldTransform.getOrigin());
-            w->poseRotation_ = glm::normalize(ToGlm(info.m_worldTransform.getRotation()));
             w->poseValid_ = true;
         }
+        b->wheelPosesPending = true;
     }
 }
 
@@ -1066,6 +1152,7 @@ void PhysicsWorld::Flush() { impl_->Flush(); }
 
 void PhysicsWorld::SyncTransforms() {
     impl_->Flush();
+    impl_->ResolveStep();
     impl_->PlaceMoved(true);
 }
 
@@ -1093,12 +1180,13 @@ void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.f) return;
     Impl& s = *impl_;
     s.Flush();
+    s.ResolveStep();
     s.PlaceMoved(false);
 
     // Substeps: enough that the fastest body moves at most maxTravelPerSubstep.
     float fastest = 0.f;
     for (auto& b : s.bodies) {
-        const Rigidbody* rb = b->rb.Get();
+        const Rigidbody* rb = b->stepRb;
         if (!rb || !b->inWorld || rb->isKinematic()) continue;
         fastest = std::max(fastest, float(b->body->getLinearVelocity().length()));
     }
@@ -1111,7 +1199,7 @@ void PhysicsWorld::FixedStep(float dt) {
     for (int k = 1; k <= n; ++k) {
         const float f = float(k) / float(n);
         for (auto& b : s.bodies) {
-            const Rigidbody* rb = b->rb.Get();
+            const Rigidbody* rb = b->stepRb;
             if (!rb || !b->inWorld || !rb->isKinematic()) continue;
             btTransform x;
             x.setOrigin(b->kinematicFrom.getOrigin().lerp(b->kinematicTo.getOrigin(), f));
@@ -1127,7 +1215,7 @@ void PhysicsWorld::FixedStep(float dt) {
     ++stepCount_;
 
     for (auto& b : s.bodies) {
-        Rigidbody* rb = b->rb.Get();
+        Rigidbody* rb = b->stepRb;
         if (!rb) continue;
         rb->force_ = Vec3(0.f);
         rb->torque_ = Vec3(0.f);
@@ -1346,6 +1434,7 @@ void PhysicsWorld::BodyKinematicChanged(Rigidbody* rb) {
     BodyRec* rec = rb->rec_;
     if (!rec || !rec->inWorld) return;
     Impl& s = *impl_;
+    PoseWheels(*rec);
     s.RemoveFromWorld(*rec);
     rec->body->setLinearVelocity(btVector3(0, 0, 0));
     rec->body->setAngularVelocity(btVector3(0, 0, 0));
@@ -1372,6 +1461,7 @@ void PhysicsWorld::AddWheel(WheelCollider* w) {
 void PhysicsWorld::RemoveWheel(WheelCollider* w) {
     std::erase_if(impl_->pendingWheels, [&](const Handle<WheelCollider>& h) { return h.Is(w) || !h.Get(); });
     if (BodyRec* rec = w->body_) {
+        PoseWheels(*rec);
         for (auto& h : rec->wheels) {
             if (h.Is(w)) h.Reset();
         }

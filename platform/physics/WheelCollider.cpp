@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Reflect.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/physics/PhysicsInternal.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 
 namespace sr {
@@ -18,6 +19,7 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 
 void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
     if (poseValid_) {
+        if (body_) detail::PoseWheels(*body_);
         position = posePosition_;
         rotation = poseRotation_;
         return;

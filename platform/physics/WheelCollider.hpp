@@ -25,6 +25,7 @@ class Collider;
 
 namespace detail {
 struct BodyRec;
+void PoseWheels(BodyRec& rec);
 } // namespace detail
 
 // A wheel's ground contact.
@@ -78,6 +79,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend void detail::PoseWheels(detail::BodyRec& rec);
     bool grounded_ = false;
     float rpm_ = 0.f;
     float suspensionLength_ = 0.f;

@@ -200,10 +200,12 @@ void CarController::FixedUpdate() {
         driveTorque = 0.f;
     }
 
+    stepWheels_.resize(slots_.size());
+    for (size_t i = 0; i < slots_.size(); ++i) stepWheels_[i] = slots_[i].wheel.Get();
     int powered = 0;
-    for (const auto& s : slots_) {
-        const bool drives = drive == WheelDrive::All || (drive == WheelDrive::Front) == s.front;
-        if (drives && s.wheel.Get()) ++powered;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const bool drives = drive == WheelDrive::All || (drive == WheelDrive::Front) == slots_[i].front;
+        if (drives && stepWheels_[i]) ++powered;
     }
     const float speedShare = Clamp01(speed / std::max(maxspeed, 1.f));
     float angle = steerAngle * (1.f + (settings.highSpeedSteering - 1.f) * speedShare);
@@ -220,8 +222,9 @@ void CarController::FixedUpdate() {
     }
     // Wheels turned into a wall the body touches only scrub the speed away.
     if (glm::dot(wallNormal_, rotation * kRight) * steerInput < 0.f) angle *= 0.15f;
-    for (const auto& s : slots_) {
-        WheelCollider* w = s.wheel.Get();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const WheelSlot& s = slots_[i];
+        WheelCollider* w = stepWheels_[i];
         if (!w) continue;
         const bool drives = drive == WheelDrive::All || (drive == WheelDrive::Front) == s.front;
         float motor = drives && powered > 0 ? driveTorque / float(powered) : 0.f;
@@ -237,7 +240,8 @@ void CarController::FixedUpdate() {
         w->steerAngle = s.front ? steerInput * angle : 0.f;
     }
 
-    const int grounded = GroundedWheels();
+    int grounded = 0;
+    for (const WheelCollider* w : stepWheels_) grounded += w && w->isGrounded() ? 1 : 0;
     const Vec3 up = rotation * kUp;
     if (grounded > 0) {
         const float share = float(grounded) / float(std::max<size_t>(slots_.size(), 1));

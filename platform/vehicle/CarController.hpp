@@ -138,6 +138,7 @@ private:
 
     std::vector<Handle<WheelCollider>> wheels_;
     std::vector<WheelSlot> slots_;
+    std::vector<WheelCollider*> stepWheels_; // slots_' wheels, looked up once per fixed step
     float upsideDownTime_ = 0.f;
     Vec3 wallNormal_{0.f}; // away from the wall the body touched last step (0: none)
     float wheelbase_ = 2.6f; // metres between the front and rear wheels
