@@ -1,5 +1,8 @@
 #include "core/GameManager.hpp"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/Constants.hpp"
 #include "core/DB.hpp"
 #include "core/DesktopSettings.hpp"
@@ -10,6 +13,7 @@
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Prefabs.hpp"
+#include "platform/engine/Resources.hpp"
 #include "platform/engine/Scene.hpp"
 #include "results/MessageListner.hpp"
 #include "results/QuitListner.hpp"
@@ -85,8 +89,37 @@ void GameManager::Load_GameScene(bool, int _gameSceneIndex, float delay) {
 
 // ---------------------------------------------------------------- screens
 
+namespace {
+
+// "UI/<name>" without a string on the heap (a screen can come up mid-drive).
+struct ScreenPath {
+    char text[96];
+    std::string_view view;
+    explicit ScreenPath(const char* uiName) {
+        const int n = std::snprintf(text, sizeof text, "%s%s", Constants::folderPath_UI, uiName);
+        view = std::string_view(text, n < 0 ? 0 : std::min(size_t(n), sizeof text - 1));
+    }
+};
+
+} // namespace
+
 sr::GameObject* GameManager::Create(const char* uiName) {
-    return sr::Instantiate(std::string(Constants::folderPath_UI) + uiName);
+    const ScreenPath path(uiName);
+    auto prefab = sr::Resources::Load<sr::Prefab>(path.view);
+    return prefab ? sr::Instantiate(prefab) : nullptr;
+}
+
+void GameManager::PrepareDriveScreens(int coinEffects, bool rateUs) {
+    // The countdown's flash, the finish banner and the screen after it, and a
+    // coin effect for each coin of the level that shows one.
+    const auto prepare = [](const char* uiName, int count) {
+        const ScreenPath path(uiName);
+        sr::Prepare(sr::Resources::Load<sr::Prefab>(path.view), count);
+    };
+    prepare(Constants::uiName_Blink, 1);
+    prepare(Constants::YouWon, 1);
+    prepare(rateUs ? Constants::uiName_RateUs : Constants::uiName_LevelComplete, 1);
+    if (coinEffects > 0) prepare(Constants::uiCoinEffect, coinEffects);
 }
 
 sr::GameObject* GameManager::InstantiateUI_Loading() { return Create(Constants::uiName_Loading); }

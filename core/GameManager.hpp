@@ -68,6 +68,9 @@ public:
     void InstantiateUI_RampMissionLevelSelection();
     void InstantiateUI_VehicleSelection();
     void InstantiateUI_RateUs();
+    // Builds ahead, at a level's load, the screens its drive is sure to show
+    // (and one coin effect per coin that shows one), so none is built mid-drive.
+    void PrepareDriveScreens(int coinEffects, bool rateUs);
     void Instantiate_SufficientMessage(const std::string& _str, const std::string& _heading);
     void Instantiate_LowCoinUnlockCar(int _val);
 

@@ -252,10 +252,14 @@ void GameplayController::levelCompleteDelay() {
     Show(levelEndCamera, false);
     // The rate dialog stands in front of the level complete screen (its close
     // opens it) after levels 5, 10, 15 ... while the game is not rated.
+    if (RateUsDue()) Toolbox::GameManager()->InstantiateUI_RateUs();
+    else Toolbox::GameManager()->InstantiateUI_LevelComplete();
+}
+
+bool GameplayController::RateUsDue() {
     const Prefs_Data& p = Toolbox::DB()->Prefs();
     const int number = p.Get_LastSelectedLevelOfCurrentGameMode() + 1;
-    if (!p.appRated && number >= 5 && number % 5 == 0) Toolbox::GameManager()->InstantiateUI_RateUs();
-    else Toolbox::GameManager()->InstantiateUI_LevelComplete();
+    return !p.appRated && number >= 5 && number % 5 == 0;
 }
 
 // ---------------------------------------------------------------- losses

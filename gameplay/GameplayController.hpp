@@ -106,6 +106,8 @@ public:
     void LevelCompleteHandling();
     void ShowAd();
     void levelCompleteDelay();
+    // The rate dialog comes before the level complete screen after this level.
+    static bool RateUsDue();
     void LevelFailHandling();
     void RevivePlayer();
     void RevivePlayerLevelLose();

@@ -2,6 +2,7 @@
 
 #include "core/Constants.hpp"
 #include "core/DB.hpp"
+#include "core/GameManager.hpp"
 #include "core/Toolbox.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "gameplay/HUDListner.hpp"
@@ -53,6 +54,22 @@ void LevelsManager::LevelStartHandling() {
     if (FreeMode() || Constants::isCarPanelActive) return;
     SpawnLevel();
     LevelDataHandling();
+    PrepareDriveScreens();
+}
+
+void LevelsManager::PrepareDriveScreens() {
+    GameManager* gm = Toolbox::GameManager();
+    if (!gm || transform().childCount() == 0) return;
+    // A coin that pays out shows the coin effect once, as it goes.
+    int coins = 0;
+    std::vector<const sr::GameObject*> stack{&transform().GetChild(0)->gameObject()};
+    while (!stack.empty()) {
+        const sr::GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->tag == "GameCoins") ++coins;
+        for (const auto& child : o->children()) stack.push_back(child.get());
+    }
+    gm->PrepareDriveScreens(coins, GameplayController::RateUsDue());
 }
 
 void LevelsManager::SpawnLevel() {

@@ -32,6 +32,8 @@ public:
     void Start() override;
     void LevelStartHandling();
     void SpawnLevel();
+    // Builds what the drive is sure to show before it starts (GameManager).
+    void PrepareDriveScreens();
     void LevelDataHandling();
 
     const std::shared_ptr<Level>& LevelData() const { return levelData; }

@@ -34,6 +34,7 @@ Engine::~Engine() {
         if (r.handle) r.handle.destroy();
     }
     routines_.clear();
+    prepared_.clear();
     timers_.clear();
     live_.clear();
     for (auto& list : stepLive_) list.clear();
@@ -139,9 +140,28 @@ void Engine::Render() {
     for (Subsystem* s : Systems()) s->Render();
 }
 
+namespace {
+
+// An emptied list from `spares` (with its room), or a new one.
+template <class T>
+std::vector<T> TakeSpare(std::vector<std::vector<T>>& spares) {
+    if (spares.empty()) return {};
+    std::vector<T> list = std::move(spares.back());
+    spares.pop_back();
+    return list;
+}
+
+template <class T>
+void GiveBack(std::vector<std::vector<T>>& spares, std::vector<T>&& list) {
+    list.clear();
+    spares.push_back(std::move(list));
+}
+
+} // namespace
+
 void Engine::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
-        std::vector<Handle<Component>> batch;
+        std::vector<Handle<Component>> batch = TakeSpare(spareStarts_);
         batch.swap(pendingStarts_);
         for (auto& h : batch) {
             Component* c = h.Get();
@@ -149,15 +169,23 @@ void Engine::RunPendingStarts() {
             c->started_ = true;
             c->Start();
         }
+        GiveBack(spareStarts_, std::move(batch));
     }
 }
 
 void Engine::RunTimers() {
     const double now = Time::timeAsDouble();
-    std::vector<Timer> due;
+    // The due calls go in a list kept between frames (a call can add timers, so
+    // they are copied out first); its entries keep their room for the names.
+    std::vector<Timer> local;
+    std::vector<Timer>& due = runningTimers_ ? local : dueTimers_;
+    const bool outer = !runningTimers_;
+    runningTimers_ = true;
+    size_t count = 0;
     for (auto it = timers_.begin(); it != timers_.end();) {
         if (it->due <= now) {
-            due.push_back(*it);
+            if (count == due.size()) due.emplace_back();
+            due[count++] = *it;
             if (it->rate > 0.f) {
                 it->due += double(it->rate);
                 if (it->due <= now) it->due = now + double(it->rate);
@@ -169,10 +197,11 @@ void Engine::RunTimers() {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
+    std::sort(due.begin(), due.begin() + std::ptrdiff_t(count), [](const Timer& a, const Timer& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
-    for (Timer& timer : due) {
+    for (size_t i = 0; i < count; ++i) {
+        Timer& timer = due[i];
         if (Object* doomed = timer.destroy.Get()) {
             ScheduleDestroy(doomed, 0.f);
             continue;
@@ -183,6 +212,12 @@ void Engine::RunTimers() {
         if (timer.rate > 0.f && !HasTimer(c, &timer.op)) continue;
         c->CallOp(timer.op);
     }
+    // The entries keep their names' room, not the handles.
+    for (size_t i = 0; i < count; ++i) {
+        due[i].target = {};
+        due[i].destroy = {};
+    }
+    if (outer) runningTimers_ = false;
 }
 
 void Engine::RunRoutines() {
@@ -265,15 +300,20 @@ void Engine::RunDisable(Component* c) {
     c->OnDisable();
 }
 
-void Engine::Activate(GameObject* root) { Activate(std::vector<GameObject*>{root}); }
+void Engine::Activate(GameObject* root) { ActivateRoots(&root, 1); }
 
-void Engine::Activate(const std::vector<GameObject*>& roots) {
-    // Every creation step first, then every enable, in tree order.
-    std::vector<Handle<Component>> order;
-    for (GameObject* root : roots) {
+void Engine::Activate(const std::vector<GameObject*>& roots) { ActivateRoots(roots.data(), roots.size()); }
+
+void Engine::ActivateRoots(GameObject* const* roots, size_t count) {
+    // Every creation step first, then every enable, in tree order. The lists
+    // are spares kept between calls (an Awake may activate another tree).
+    std::vector<Handle<Component>> order = TakeSpare(spareOrders_);
+    std::vector<GameObject*> stack = TakeSpare(spareStacks_);
+    for (size_t r = 0; r < count; ++r) {
+        GameObject* root = roots[r];
         const bool parentActive = root->parent_ ? root->parent_->activeInHierarchy_ : root->scene_ != nullptr;
         root->UpdateActiveInHierarchy(parentActive, false);
-        std::vector<GameObject*> stack{root};
+        stack.push_back(root);
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
@@ -281,6 +321,7 @@ void Engine::Activate(const std::vector<GameObject*>& roots) {
             for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
         }
     }
+    GiveBack(spareStacks_, std::move(stack));
     for (auto& h : order) {
         Component* c = h.Get();
         if (c && !c->awoken_ && c->owner_->activeInHierarchy_ && !c->IsDestroying()) {
@@ -291,6 +332,28 @@ void Engine::Activate(const std::vector<GameObject*>& roots) {
     for (auto& h : order) {
         if (Component* c = h.Get()) RunEnable(c);
     }
+    GiveBack(spareOrders_, std::move(order));
+}
+
+void Engine::KeepPrepared(std::shared_ptr<const Prefab> prefab, std::unique_ptr<GameObject> copy) {
+    if (!prefab || !copy) return;
+    prepared_.push_back(PreparedCopy{std::move(prefab), std::move(copy)});
+}
+
+std::unique_ptr<GameObject> Engine::TakePrepared(const Prefab* prefab) {
+    // The oldest first: copies are alike, and this keeps the list's order.
+    for (auto it = prepared_.begin(); it != prepared_.end(); ++it) {
+        if (it->prefab.get() != prefab) continue;
+        std::unique_ptr<GameObject> copy = std::move(it->object);
+        prepared_.erase(it);
+        return copy;
+    }
+    return nullptr;
+}
+
+size_t Engine::preparedCount(const Prefab* prefab) const {
+    return size_t(std::count_if(prepared_.begin(), prepared_.end(),
+                                [&](const PreparedCopy& p) { return p.prefab.get() == prefab; }));
 }
 
 void Engine::AddRoot(std::unique_ptr<GameObject> object, Scene* scene) {
@@ -334,7 +397,8 @@ void Engine::ScheduleDestroy(Object* object, float delay) {
     }
     object->destroying_ = true;
     if (auto* go = dynamic_cast<GameObject*>(object)) {
-        std::vector<GameObject*> stack{go};
+        std::vector<GameObject*> stack = TakeSpare(spareStacks_);
+        stack.push_back(go);
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
@@ -342,6 +406,7 @@ void Engine::ScheduleDestroy(Object* object, float delay) {
             for (auto& c : o->components_) c->destroying_ = true;
             for (auto& ch : o->children_) stack.push_back(ch.get());
         }
+        GiveBack(spareStacks_, std::move(stack));
     }
     pendingDestroys_.emplace_back(object);
 }
@@ -360,7 +425,7 @@ void Engine::Teardown(GameObject* object) {
 
 void Engine::ReapDestroyed() {
     while (!pendingDestroys_.empty()) {
-        std::vector<Handle<Object>> batch;
+        std::vector<Handle<Object>> batch = TakeSpare(spareDestroys_);
         batch.swap(pendingDestroys_);
         for (auto& h : batch) {
             Object* o = h.Get();
@@ -389,6 +454,7 @@ void Engine::ReapDestroyed() {
                 ++owner->componentsVersion_;
             }
         }
+        GiveBack(spareDestroys_, std::move(batch));
     }
 }
 
@@ -493,6 +559,7 @@ bool Engine::LoadSceneNow(int buildIndex) {
 }
 
 void Engine::UnloadActiveScene() {
+    prepared_.clear();
     for (Subsystem* s : Systems()) s->OnSceneUnload();
     for (auto& r : active_->roots_) ScheduleDestroy(r.get(), 0.f);
     ReapDestroyed();

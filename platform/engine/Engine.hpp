@@ -118,6 +118,12 @@ public:
     // Awake then OnEnable of a fresh subtree's components, in tree order.
     void Activate(GameObject* root);
     void Activate(const std::vector<GameObject*>& roots);
+    // Copies of prefabs built ahead of use (Prefabs.hpp, Prepare), held outside
+    // every scene until an Instantiate of the same prefab takes one; what is left
+    // goes with the active scene.
+    void KeepPrepared(std::shared_ptr<const Prefab> prefab, std::unique_ptr<GameObject> copy);
+    std::unique_ptr<GameObject> TakePrepared(const Prefab* prefab);
+    size_t preparedCount(const Prefab* prefab) const;
 
     struct Timer {
         Handle<Component> target;
@@ -160,6 +166,7 @@ private:
     void Teardown(GameObject* object);
     void TeardownComponent(Component* c);
     void UnloadActiveScene();
+    void ActivateRoots(GameObject* const* roots, size_t count);
     // Calls fn on each started component in the update list of one step
     // (0 FixedUpdate, 1 Update, 2 LateUpdate).
     template <class Fn>
@@ -186,6 +193,19 @@ private:
     size_t stepHoles_[kSteps] = {0, 0, 0};
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<Handle<Object>> pendingDestroys_;
+    // Emptied lists of the passes above, kept for their room so that a frame
+    // that starts, destroys or activates something allocates no list.
+    std::vector<std::vector<Handle<Component>>> spareStarts_;
+    std::vector<std::vector<Handle<Object>>> spareDestroys_;
+    std::vector<std::vector<Handle<Component>>> spareOrders_;
+    std::vector<std::vector<GameObject*>> spareStacks_;
+    std::vector<Timer> dueTimers_;
+    bool runningTimers_ = false;
+    struct PreparedCopy {
+        std::shared_ptr<const Prefab> prefab;
+        std::unique_ptr<GameObject> object;
+    };
+    std::vector<PreparedCopy> prepared_;
     std::vector<Timer> timers_;
     uint64_t timerSeq_ = 0;
     std::vector<RoutineEntry> routines_;

@@ -152,12 +152,17 @@ std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, LoadContext& c
 
 namespace {
 
-GameObject* Place(std::unique_ptr<GameObject> obj, LoadContext& ctx, Transform* parent) {
-    GameObject* o = obj.get();
-    ctx.prefabRoot = o;
-    ctx.roots = {o};
+// The references inside a freshly built prefab tree, resolved from its root.
+void ResolveRefs(GameObject* root, LoadContext& ctx) {
+    ctx.prefabRoot = root;
+    ctx.roots = {root};
     for (auto& fn : ctx.pendingRefs) fn();
     ctx.pendingRefs.clear();
+}
+
+// Puts a built tree in the world and wakes it.
+GameObject* Place(std::unique_ptr<GameObject> obj, Transform* parent) {
+    GameObject* o = obj.get();
     Engine& e = Engine::Get();
     if (parent && !parent->gameObject().IsDestroying()) {
         parent->gameObject().AdoptChild(std::move(obj), false);
@@ -172,23 +177,32 @@ GameObject* Place(std::unique_ptr<GameObject> obj, LoadContext& ctx, Transform* 
 
 namespace {
 
-// Builds the prefab's tree, lets `pose` place its root, then puts it in the world.
+// The prefab's tree as a file gives it, references resolved, nothing awake.
+std::unique_ptr<GameObject> BuildTree(const Prefab& prefab) {
+    LoadContext ctx;
+    ctx.file = prefab.path + ".json";
+    std::unique_ptr<GameObject> obj;
+    {
+        detail::PrefabGuard building(prefab.path);
+        obj = detail::BuildNode(prefab.root, ctx, Resources::StringAt(prefab.root, "name", "root"));
+    }
+    if (obj) ResolveRefs(obj.get(), ctx);
+    return obj;
+}
+
+// Builds the prefab's tree (or takes a copy prepared ahead), lets `pose` place
+// its root, then puts it in the world.
 template <class Pose>
 GameObject* Build(const std::shared_ptr<Prefab>& prefab, Transform* parent, Pose&& pose) {
     if (!prefab) {
         Log::Warning("Instantiate: the prefab is null");
         return nullptr;
     }
-    LoadContext ctx;
-    ctx.file = prefab->path + ".json";
-    std::unique_ptr<GameObject> obj;
-    {
-        detail::PrefabGuard building(prefab->path);
-        obj = detail::BuildNode(prefab->root, ctx, Resources::StringAt(prefab->root, "name", "root"));
-    }
+    std::unique_ptr<GameObject> obj = Engine::Get().TakePrepared(prefab.get());
+    if (!obj) obj = BuildTree(*prefab);
     if (!obj) return nullptr;
     pose(obj->transform());
-    return Place(std::move(obj), ctx, parent);
+    return Place(std::move(obj), parent);
 }
 
 } // namespace
@@ -215,6 +229,22 @@ GameObject* Instantiate(const std::shared_ptr<Prefab>& prefab, const Vec3& posit
 GameObject* Instantiate(const std::string& prefabPath, Transform* parent) {
     auto prefab = Resources::Load<Prefab>(prefabPath);
     return prefab ? Instantiate(prefab, parent) : nullptr;
+}
+
+int Prepare(const std::shared_ptr<Prefab>& prefab, int count) {
+    if (!prefab) return 0;
+    Engine& e = Engine::Get();
+    int made = 0;
+    for (; int(e.preparedCount(prefab.get())) < count; ++made) {
+        std::unique_ptr<GameObject> copy = BuildTree(*prefab);
+        if (!copy) break;
+        e.KeepPrepared(prefab, std::move(copy));
+    }
+    return made;
+}
+
+int Prepare(const std::string& prefabPath, int count) {
+    return Prepare(Resources::Load<Prefab>(prefabPath), count);
 }
 
 } // namespace sr

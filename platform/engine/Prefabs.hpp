@@ -29,6 +29,15 @@ GameObject* Instantiate(const std::shared_ptr<Prefab>& prefab, const Vec3& posit
 // A copy of a prefab by resource path; null (one line) when there is none.
 GameObject* Instantiate(const std::string& prefabPath, Transform* parent = nullptr);
 
+// Builds copies of the prefab now, up to `count` waiting, for the next
+// Instantiate calls of it in this scene to place without building: what a level
+// is sure to show (its screens, its pick-up effects) is built at its load, not
+// in the middle of the drive. A copy is exactly what Instantiate would build and
+// nothing in it has woken; copies not taken go with the scene. Returns how many
+// it built.
+int Prepare(const std::shared_ptr<Prefab>& prefab, int count = 1);
+int Prepare(const std::string& prefabPath, int count = 1);
+
 namespace detail {
 // Builds the tree of a node without running any lifecycle step; references are
 // queued in ctx. Logs and skips what it cannot read.

@@ -13,10 +13,15 @@
 namespace sr {
 namespace {
 
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Store {
     std::string root = SKYRAMPS_RESOURCE_DIR;
     std::vector<std::pair<std::string, Resources::Loader>> loaders; // by extension
-    std::unordered_map<std::string, std::shared_ptr<Asset>> cache;
+    std::unordered_map<std::string, std::shared_ptr<Asset>, PathHash, std::equal_to<>> cache;
 };
 
 Store& TheStore() {
@@ -156,9 +161,10 @@ std::string Resources::Resolve(const std::string& path) {
 
 bool Resources::Exists(const std::string& path) { return !Resolve(path).empty(); }
 
-std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, bool logMissing) {
+std::shared_ptr<Asset> Resources::LoadAsset(std::string_view pathView, bool logMissing) {
     Store& s = TheStore();
-    if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
+    if (auto it = s.cache.find(pathView); it != s.cache.end()) return it->second;
+    const std::string path(pathView);
     if (!Confined(path)) return nullptr;
     const std::string file = Resolve(path);
     if (file.empty()) {

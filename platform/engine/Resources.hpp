@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Asset.hpp"
@@ -26,9 +27,10 @@ public:
 
     // The asset at `path`, loaded once and cached; null (and one log line) when
     // there is none or it does not load.
-    static std::shared_ptr<Asset> LoadAsset(const std::string& path, bool logMissing = true);
+    // A path already loaded is found without building a string.
+    static std::shared_ptr<Asset> LoadAsset(std::string_view path, bool logMissing = true);
     template <class T>
-    static std::shared_ptr<T> Load(const std::string& path, bool logMissing = true) {
+    static std::shared_ptr<T> Load(std::string_view path, bool logMissing = true) {
         return std::dynamic_pointer_cast<T>(LoadAsset(path, logMissing));
     }
     // Every asset of a folder (not its sub-folders), sorted by file name.

@@ -4,6 +4,48 @@
 #include "platform/engine/Time.hpp"
 
 namespace sr {
+namespace {
+
+// Frames are kept by size in steps of kFrameGrain bytes, up to kFrameClasses
+// steps; larger ones go straight to the heap. Under the address sanitizer every
+// frame is its own allocation, so a frame used after its end is still caught.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* gFreeFrames[kFrameClasses] = {};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepFrames = false;
+#else
+constexpr bool kKeepFrames = true;
+#endif
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (!kKeepFrames || c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = gFreeFrames[c]) {
+        gFreeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new(c * kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (!kKeepFrames || c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = gFreeFrames[c];
+    gFreeFrames[c] = f;
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {

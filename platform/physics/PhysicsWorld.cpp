@@ -358,6 +358,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<Touch> touches;   // trigger touches as of the last step
     std::vector<Touch> collected; // touches seen during this step
+    std::vector<Touch> spareTouches; // the third list of the two above, kept for its room
     std::vector<std::pair<const GameObject*, bool>> chainMemo; // parents checked this step
     size_t sweepNext = 0;                 // next static geometry to check for a move
     std::vector<ColliderRec*> followers;  // triggers riding on bodies
@@ -1109,7 +1110,8 @@ void PhysicsWorld::Impl::DispatchTouches() {
             return x.triggerKey == t.triggerKey && x.otherKey == t.otherKey;
         });
     };
-    touches = now;
+    touches.swap(spareTouches); // an emptied list with room
+    touches.assign(now.begin(), now.end());
     for (const Touch& t : now) {
         if (!contains(before, t)) Deliver(TouchEvent::Enter, t);
     }
@@ -1120,6 +1122,10 @@ void PhysicsWorld::Impl::DispatchTouches() {
     if (collected.empty()) {
         before.clear();
         collected.swap(before);
+    }
+    if (spareTouches.empty()) {
+        now.clear();
+        spareTouches.swap(now);
     }
 }
 

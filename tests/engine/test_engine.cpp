@@ -415,6 +415,52 @@ TEST_F(EngineTest, PrefabsLoadFieldsReferencesAndTransforms) {
     EXPECT_EQ(rec.get(), Resources::Load<TestRecord>("Data/Record").get()) << "assets are cached";
 }
 
+// Copies built ahead (a level's screens and effects) must come up exactly as
+// freshly built ones: nothing woken before they are placed, each copy its own
+// tree with its references inside it, none carrying what an earlier one went
+// through, and the ones never used gone with their scene.
+TEST_F(EngineTest, PreparedCopiesComeUpAsFreshAsBuiltOnes) {
+    TestGame g(Opts());
+    g.RunFrames(1);
+    Take();
+    auto prefab = Resources::Load<Prefab>("Prefabs/Panel");
+    ASSERT_TRUE(prefab);
+    EXPECT_EQ(Prepare(prefab, 2), 2);
+    EXPECT_EQ(Prepare("Prefabs/Panel", 2), 0) << "two already wait";
+    EXPECT_TRUE(Take().empty()) << "nothing in a prepared copy wakes";
+    EXPECT_EQ(GameObject::Find("Panel"), nullptr) << "a prepared copy is in no scene";
+
+    GameObject* parent = g.Find("B");
+    const std::vector<std::string> fresh{"panel:Awake", "button:Awake", "panel:OnEnable", "button:OnEnable"};
+    std::vector<GameObject*> placed;
+    for (int i = 0; i < 3; ++i) { // two prepared, then one built
+        GameObject* p = Instantiate(prefab, Vec3(float(i), 0, 0), Quat(1, 0, 0, 0), &parent->transform());
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(Take(), fresh) << "copy " << i;
+        auto* r = p->GetComponent<Recorder>();
+        EXPECT_EQ(r->count, 7) << "copy " << i;
+        EXPECT_EQ(r->peer.Get(), p->FindChild("Button")) << "copy " << i;
+        EXPECT_EQ(p->FindChild("Button")->GetComponent<Recorder>()->peer.Get(), p) << "copy " << i;
+        EXPECT_NEAR(p->transform().position().x, float(i), 1e-5);
+        EXPECT_EQ(p->parent(), parent);
+        r->count = 99; // what this copy went through stays with it
+        placed.push_back(p);
+    }
+    EXPECT_NE(placed[0], placed[1]);
+    EXPECT_EQ(Engine::Get().preparedCount(prefab.get()), 0u);
+    g.RunFrames(1);
+    EXPECT_EQ(std::count(gJournal.begin(), gJournal.end(), "panel:Start"), 3);
+
+    EXPECT_EQ(Prepare(prefab, 1), 1);
+    Take();
+    SceneManager::LoadScene(1);
+    g.RunFrames(1);
+    EXPECT_EQ(Engine::Get().preparedCount(prefab.get()), 0u) << "unused copies go with their scene";
+    auto j = Take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "panel:OnDestroy"), 3) << "only the placed copies had lives to end";
+    EXPECT_EQ(Instantiate(prefab)->GetComponent<Recorder>()->count, 7);
+}
+
 TEST_F(EngineTest, BadPrefabsLogWhereAndLoadWhatTheyCan) {
     TestGame g(Opts());
     g.RunFrames(1);
