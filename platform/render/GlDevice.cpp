@@ -677,6 +677,13 @@ void GlDevice::DrawUi(const FramePlan& plan) {
     const float sy = float(drawableHeight_) / float(std::max(plan.height, 1));
     for (const UiDrawCommand& c : plan.uiCommands) {
         if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > plan.uiIndices.size()) continue;
+        // What lies under a solid full-screen rectangle is not drawn (nor its picture uploaded).
+        uint32_t first = c.firstIndex, count = c.indexCount;
+        if (first + count <= plan.uiCoverIndex) continue;
+        if (first < plan.uiCoverIndex) {
+            count -= plan.uiCoverIndex - first;
+            first = plan.uiCoverIndex;
+        }
         // Window pixels (top left origin) to framebuffer pixels (bottom left).
         const float x0 = std::clamp(std::floor(c.clip.x * sx), 0.f, float(drawableWidth_));
         const float x1 = std::clamp(std::ceil((c.clip.x + c.clip.z) * sx), 0.f, float(drawableWidth_));
@@ -685,7 +692,7 @@ void GlDevice::DrawUi(const FramePlan& plan) {
         if (x1 <= x0 || y1 <= y0) continue;
         glScissor(GLint(x0), GLint(float(drawableHeight_) - y1), GLsizei(x1 - x0), GLsizei(y1 - y0));
         UseTexture(c.texture ? *c.texture : *Texture::White(), false);
-        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, Offset(size_t(c.firstIndex) * sizeof(uint32_t)));
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, Offset(size_t(first) * sizeof(uint32_t)));
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);

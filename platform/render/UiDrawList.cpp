@@ -45,7 +45,10 @@ UiDrawCommand& UiDrawList::Batch(const Texture* texture, const Vec4& clip) {
 void UiDrawList::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, const Texture* texture,
                          const Vec4& clip) {
     if (!wanted) return;
-    if (!coversScreen && CoversScreen(corners, color, texture, clip)) coversScreen = true;
+    if (CoversScreen(corners, color, texture, clip)) {
+        coversScreen = true;
+        coverIndex = uint32_t(indices.size());
+    }
     UiDrawCommand& cmd = Batch(texture, clip);
     const uint32_t base = uint32_t(vertices.size());
     for (int i = 0; i < 4; ++i) vertices.push_back(UiVertex{corners[i], uvs[i], color});
@@ -80,6 +83,7 @@ void UiDrawList::Clear() {
     indices.clear();
     commands.clear();
     coversScreen = false;
+    coverIndex = 0;
 }
 
 void UiDrawList::EarlyUpdate() { Clear(); }

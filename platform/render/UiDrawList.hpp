@@ -56,8 +56,11 @@ public:
     // start of each frame.
     bool wanted = true;
     // Set by a plain opaque rectangle over the whole screen (a menu's solid
-    // backdrop): nothing of the 3D scene under the UI can show this frame.
+    // backdrop): nothing of the 3D scene under the UI can show this frame, nor
+    // anything the list holds before coverIndex (the last such rectangle's
+    // first index).
     bool coversScreen = false;
+    uint32_t coverIndex = 0;
 
     int Order() const override { return -1000; }
     bool RunsWhileSuspended() const override { return true; }

@@ -279,11 +279,17 @@ TEST_F(DeviceTest, ASolidFullScreenMenuHidesTheSceneUntilItGoes) {
     r->mesh = Mesh::Box(Vec3{4.f});
     r->material = Material::Make(Color{1.f, 0.f, 0.f, 1.f}, true);
     const float w = float(Screen::width()), h = float(Screen::height());
+    // A picture under the menu and one on it.
+    auto under = Texture::FromRGBA(1, 1, {0, 255, 0, 255});
+    auto onTop = Texture::FromRGBA(1, 1, {255, 255, 0, 255});
     auto frameUnder = [&](const Vec4& rect, const Color& colour) {
         Input::BeginFrame();
         backend_->PollEvents();
         engine_->Frame(1.f / 60.f);
-        engine_->GetSubsystem<UiDrawList>().AddRect(rect, colour);
+        auto& ui = engine_->GetSubsystem<UiDrawList>();
+        ui.AddRect({0.f, 0.f, 20.f, 20.f}, Color{1.f}, under.get());
+        ui.AddRect(rect, colour);
+        ui.AddRect({40.f, 0.f, 20.f, 20.f}, Color{1.f}, onTop.get());
         engine_->Render();
         return Shot();
     };
@@ -293,6 +299,9 @@ TEST_F(DeviceTest, ASolidFullScreenMenuHidesTheSceneUntilItGoes) {
     EXPECT_EQ(Renderer::Get()->stats().objects, 1) << "the scene is still counted";
     EXPECT_EQ(device_->meshCount(), 0u) << "nothing of the hidden scene is uploaded";
     EXPECT_EQ(shot->PixelAt(shot->width / 2, shot->height / 2), 0x0000ffffu);
+    EXPECT_EQ(shot->PixelAt(10, 10), 0x0000ffffu);
+    EXPECT_FALSE(under->rgba.empty()) << "the picture under the menu is not uploaded";
+    EXPECT_EQ(shot->PixelAt(50, 10), 0xffff00ffu) << "what lies on the menu is drawn";
 
     struct Case {
         const char* what;
@@ -305,6 +314,7 @@ TEST_F(DeviceTest, ASolidFullScreenMenuHidesTheSceneUntilItGoes) {
         ASSERT_NE(shot, nullptr);
         EXPECT_FALSE(Renderer::Get()->lastPlan().sceneHidden);
         EXPECT_GE(device_->meshCount(), 1u);
+        EXPECT_TRUE(under->rgba.empty()) << "the picture under it is drawn (and let go of once uploaded)";
     }
     shot = frameUnder({0.f, 0.f, 10.f, 10.f}, Color{0.f, 0.f, 1.f, 1.f});
     ASSERT_NE(shot, nullptr);
