@@ -20,13 +20,10 @@
 
 namespace {
 
-constexpr int kVehicles = 5;
 // Drawn at twice the size and halved, so the edges come out smooth.
 constexpr int kSupersample = 2;
 // The background: a colour no lit car part comes out as, keyed out to clear.
 const sr::Color kKey{1.f, 0.f, 1.f, 1.f};
-
-bool made = false;
 
 sr::RenderDevice* Device() {
     sr::Renderer* r = sr::Renderer::Find();
@@ -89,36 +86,16 @@ void VehicleThumbnails::ShowOnButton(sr::GameObject* button, int index) {
 
 std::string VehicleThumbnails::SpritePath(int index) { return "Sprites/Vehicles/vehicle_" + std::to_string(index); }
 
+std::string VehicleThumbnails::TemplatePath(int index) { return "Prefabs/Vehicles/Vehicle_" + std::to_string(index); }
+
 std::shared_ptr<sr::Texture> VehicleThumbnails::Picture(int index) {
-    Ensure();
     return sr::Resources::Load<sr::Texture>(SpritePath(index));
 }
 
-void VehicleThumbnails::Reset() { made = false; }
-
 bool VehicleThumbnails::Ensure() {
-    if (made) return true;
-    if (!Device()) return false; // headless: the committed sprites stay
-    int rendered = 0;
-    for (int i = 0; i < kVehicles; ++i) {
-        auto picture = Render("Prefabs/Vehicles/Vehicle_" + std::to_string(i));
-        if (!picture) continue;
-        // The cached sprite takes the rendered pixels, so every screen naming it shows them.
-        auto sprite = sr::Resources::Load<sr::Texture>(SpritePath(i), false);
-        if (!sprite) continue;
-        sprite->width = picture->width;
-        sprite->height = picture->height;
-        sprite->rgba = std::move(picture->rgba);
-        sprite->sourceFile.clear(); // a later window must not read the placeholder back
-        sprite->filterLinear = true;
-        // No file to read it back from: a later window needs the pixels themselves.
-        sprite->keepPixels = true;
-        ++sprite->version;
-        ++rendered;
-    }
-    made = rendered > 0;
-    if (made) sr::Log::Info("Vehicle thumbnails rendered: " + std::to_string(rendered));
-    return made;
+    bool all = true;
+    for (int i = 0; i < kVehicles; ++i) all = Picture(i) != nullptr && all;
+    return all;
 }
 
 std::shared_ptr<sr::Texture> VehicleThumbnails::Render(const std::string& vehicle) {

@@ -1,16 +1,15 @@
 // VehicleThumbnails: the pictures of the five vehicles that the screens show
 // (the vehicle panel's tiles, the daily reward's vehicle days, the unlock
-// message, the trial offers), each with its name. Where a GPU draws, each vehicle's look (its driving template, as
-// the garage stage shows it) is rendered once into an off-screen picture, a
-// three-quarter view on a clear background, and that picture takes the place
-// of the committed sprite "Sprites/Vehicles/vehicle_N" in the resource cache,
-// so every screen naming the sprite shows the rendered car. Headless there is
-// no GPU and nothing is rendered: the committed sprite stays as the placeholder.
-//
-// Called by the screens that show a vehicle when they are made; the first call
-// that finds a GPU renders all five (a few milliseconds each), later calls cost
-// nothing. Not for the garage stage itself, which shows the live model
-// (ShowroomModel).
+// message, the trial offers), each with its name. Each picture is the
+// vehicle's look (its driving template, as the garage stage shows it) rendered
+// into an off-screen picture, a three-quarter view on a clear background; the
+// pictures are rendered ahead of time by tools/make_thumbnails and ship as the
+// sprites "Sprites/Vehicles/vehicle_N", so a screen that shows a car only
+// loads a file (no car is built and drawn off screen while the game starts,
+// which took most of the first frame on a phone), in a window and headless
+// alike. A window test renders them again and fails when a shipped picture no
+// longer matches its car. Not for the garage stage itself, which shows the
+// live model (ShowroomModel).
 #pragma once
 
 #include <memory>
@@ -25,12 +24,13 @@ class VehicleThumbnails {
 public:
     static constexpr int kWidth = 512; // picture size, pixels (2:1, as the sprites)
     static constexpr int kHeight = 256;
+    static constexpr int kVehicles = 5;
 
-    // Renders the thumbnails if a GPU draws and they are not made yet. True
-    // when they are rendered (now or before).
+    // Loads the five pictures into the resource cache, so the screen that
+    // opens first pays for them up front. True when all five are there.
     static bool Ensure();
-    // The picture shown for vehicle `index`: the sprite's texture, rendered or
-    // the committed placeholder. Null (and one log line) when there is neither.
+    // The picture shown for vehicle `index`: the sprite's texture. Null (and
+    // one log line) when it is missing.
     static std::shared_ptr<sr::Texture> Picture(int index);
     // The vehicle's name as the garage shows it ("DUNE BUGGY"); "" when its
     // record is missing.
@@ -43,9 +43,9 @@ public:
     static void ShowOnButton(sr::GameObject* button, int index);
     // The sprite's resource path of vehicle `index` ("Sprites/Vehicles/vehicle_2").
     static std::string SpritePath(int index);
-    // Renders one vehicle template ("Prefabs/Vehicles/Vehicle_3") into a
-    // kWidth x kHeight picture; null where nothing draws.
+    // The driving template of vehicle `index` ("Prefabs/Vehicles/Vehicle_3").
+    static std::string TemplatePath(int index);
+    // Renders one vehicle template into a kWidth x kHeight picture, as the
+    // shipped sprites were made; null where nothing draws (headless).
     static std::shared_ptr<sr::Texture> Render(const std::string& vehicle);
-    // Forgets that the thumbnails were made (a new window, the tests).
-    static void Reset();
 };

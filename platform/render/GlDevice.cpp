@@ -252,35 +252,10 @@ uint32_t GlDevice::Compile(const char* name, const std::string& vertexBody, cons
 }
 
 bool GlDevice::Init() {
-    mesh_.program = Compile("mesh", std::string(kInstanceInputs) + kMeshVertex, kMeshFragment);
-    skyProgram_ = Compile("sky", kSkyVertex, kSkyFragment);
+    // The UI's program now; the scene's when a scene first shows (a menu
+    // over the whole screen needs none of them).
     uiProgram_ = Compile("ui", kUiVertex, kUiFragment);
-    if (!mesh_.program || !skyProgram_ || !uiProgram_) return false;
-    depthProgram_ = Compile("shadow depth", std::string(kInstanceInputs) + kDepthVertex, kDepthFragment);
-    if (depthProgram_) depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
-    else Log::Warning("no shadow map: its shader does not build; the scene is drawn without shadows");
-
-    const GLuint mp = mesh_.program;
-    mesh_.viewProj = glGetUniformLocation(mp, "uViewProj");
-    mesh_.uvTransform = glGetUniformLocation(mp, "uUvTransform");
-    mesh_.color = glGetUniformLocation(mp, "uColor");
-    mesh_.emission = glGetUniformLocation(mp, "uEmission");
-    mesh_.lightDir = glGetUniformLocation(mp, "uLightDir");
-    mesh_.lightColor = glGetUniformLocation(mp, "uLightColor");
-    mesh_.ambient = glGetUniformLocation(mp, "uAmbient");
-    mesh_.unlit = glGetUniformLocation(mp, "uUnlit");
-    mesh_.texture = glGetUniformLocation(mp, "uTexture");
-    mesh_.camera = glGetUniformLocation(mp, "uCamera");
-    mesh_.fogColor = glGetUniformLocation(mp, "uFogColor");
-    mesh_.fogRange = glGetUniformLocation(mp, "uFogRange");
-    mesh_.shadowMap = glGetUniformLocation(mp, "uShadowMap");
-    mesh_.shadowMatrix = glGetUniformLocation(mp, "uShadowMatrix");
-    mesh_.shadowOn = glGetUniformLocation(mp, "uShadowOn");
-    mesh_.shadowTexel = glGetUniformLocation(mp, "uShadowTexel");
-    skyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
-    skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
-    skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
-    skyGround_ = glGetUniformLocation(skyProgram_, "uGround");
+    if (!uiProgram_) return false;
     uiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
     uiTexture_ = glGetUniformLocation(uiProgram_, "uTexture");
 
@@ -308,6 +283,47 @@ bool GlDevice::Init() {
         return false;
     }
     ready_ = true;
+    return true;
+}
+
+bool GlDevice::UseSceneShaders() {
+    if (mesh_.program) return true;
+    if (sceneBroken_) return false;
+    mesh_.program = Compile("mesh", std::string(kInstanceInputs) + kMeshVertex, kMeshFragment);
+    skyProgram_ = Compile("sky", kSkyVertex, kSkyFragment);
+    if (!mesh_.program || !skyProgram_) {
+        Log::Error("the scene's shaders do not build; only the UI is drawn");
+        if (mesh_.program) glDeleteProgram(mesh_.program);
+        if (skyProgram_) glDeleteProgram(skyProgram_);
+        mesh_.program = skyProgram_ = 0;
+        sceneBroken_ = true;
+        return false;
+    }
+    depthProgram_ = Compile("shadow depth", std::string(kInstanceInputs) + kDepthVertex, kDepthFragment);
+    if (depthProgram_) depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
+    else Log::Warning("no shadow map: its shader does not build; the scene is drawn without shadows");
+
+    const GLuint mp = mesh_.program;
+    mesh_.viewProj = glGetUniformLocation(mp, "uViewProj");
+    mesh_.uvTransform = glGetUniformLocation(mp, "uUvTransform");
+    mesh_.color = glGetUniformLocation(mp, "uColor");
+    mesh_.emission = glGetUniformLocation(mp, "uEmission");
+    mesh_.lightDir = glGetUniformLocation(mp, "uLightDir");
+    mesh_.lightColor = glGetUniformLocation(mp, "uLightColor");
+    mesh_.ambient = glGetUniformLocation(mp, "uAmbient");
+    mesh_.unlit = glGetUniformLocation(mp, "uUnlit");
+    mesh_.texture = glGetUniformLocation(mp, "uTexture");
+    mesh_.camera = glGetUniformLocation(mp, "uCamera");
+    mesh_.fogColor = glGetUniformLocation(mp, "uFogColor");
+    mesh_.fogRange = glGetUniformLocation(mp, "uFogRange");
+    mesh_.shadowMap = glGetUniformLocation(mp, "uShadowMap");
+    mesh_.shadowMatrix = glGetUniformLocation(mp, "uShadowMatrix");
+    mesh_.shadowOn = glGetUniformLocation(mp, "uShadowOn");
+    mesh_.shadowTexel = glGetUniformLocation(mp, "uShadowTexel");
+    skyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
+    skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
+    skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
+    skyGround_ = glGetUniformLocation(skyProgram_, "uGround");
     return true;
 }
 
@@ -450,8 +466,11 @@ void GlDevice::Draw(const FramePlan& plan) {
     FreeDead();
     boundVao_ = 0;
     boundTexture_ = 0;
-    const bool shadows = plan.hasCamera && plan.shadowMap && UseShadowMap(plan.shadowMapSize);
-    if (plan.hasCamera) UploadInstances(plan);
+    // Under a solid full-screen UI nothing of the scene shows: it is not drawn,
+    // so nothing of it is uploaded or compiled until it can be seen.
+    const bool scene = plan.hasCamera && !plan.sceneHidden && UseSceneShaders();
+    const bool shadows = scene && plan.shadowMap && UseShadowMap(plan.shadowMapSize);
+    if (scene) UploadInstances(plan);
     if (shadows) DrawShadowMap(plan);
 
     glViewport(0, 0, drawableWidth_, drawableHeight_);
@@ -464,7 +483,7 @@ void GlDevice::Draw(const FramePlan& plan) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
 
-    if (plan.hasCamera) {
+    if (scene) {
         if (plan.sky) DrawSky(plan);
 
         glUseProgram(mesh_.program);
@@ -658,6 +677,13 @@ void GlDevice::DrawUi(const FramePlan& plan) {
     const float sy = float(drawableHeight_) / float(std::max(plan.height, 1));
     for (const UiDrawCommand& c : plan.uiCommands) {
         if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > plan.uiIndices.size()) continue;
+        // What lies under a solid full-screen rectangle is not drawn (nor its picture uploaded).
+        uint32_t first = c.firstIndex, count = c.indexCount;
+        if (first + count <= plan.uiCoverIndex) continue;
+        if (first < plan.uiCoverIndex) {
+            count -= plan.uiCoverIndex - first;
+            first = plan.uiCoverIndex;
+        }
         // Window pixels (top left origin) to framebuffer pixels (bottom left).
         const float x0 = std::clamp(std::floor(c.clip.x * sx), 0.f, float(drawableWidth_));
         const float x1 = std::clamp(std::ceil((c.clip.x + c.clip.z) * sx), 0.f, float(drawableWidth_));
@@ -666,7 +692,7 @@ void GlDevice::DrawUi(const FramePlan& plan) {
         if (x1 <= x0 || y1 <= y0) continue;
         glScissor(GLint(x0), GLint(float(drawableHeight_) - y1), GLsizei(x1 - x0), GLsizei(y1 - y0));
         UseTexture(c.texture ? *c.texture : *Texture::White(), false);
-        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, Offset(size_t(c.firstIndex) * sizeof(uint32_t)));
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, Offset(size_t(first) * sizeof(uint32_t)));
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);

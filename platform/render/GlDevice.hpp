@@ -35,8 +35,9 @@ public:
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
 
-    // Compiles the shaders and makes the shared buffers; false (with log lines)
-    // when the context cannot run them.
+    // Compiles the UI's shaders and makes the shared buffers; false (with log
+    // lines) when the context cannot run them. The scene's shaders are
+    // compiled when a frame first shows a scene.
     bool Init();
     // The framebuffer's size in pixels (larger than the window's on high-DPI screens).
     void SetDrawableSize(int width, int height);
@@ -70,6 +71,8 @@ private:
                 shadowMatrix = -1, shadowOn = -1, shadowTexel = -1;
     };
 
+    // Compiles the scene's programs the first time; false when they do not build.
+    bool UseSceneShaders();
     void FreeDead();
     const GpuMesh& UseMesh(const Mesh& mesh);
     // mipmaps: the draw may shrink the picture (3D); the UI layer's never do.
@@ -87,6 +90,7 @@ private:
 
     bool gles_ = false;
     bool ready_ = false;
+    bool sceneBroken_ = false; // the scene's shaders did not build: only the UI draws
     int drawableWidth_ = 1, drawableHeight_ = 1;
     MeshProgram mesh_;
     uint32_t skyProgram_ = 0;

@@ -336,11 +336,15 @@ void Renderer::BuildPlan() {
     // The UI on top, taken out of the draw list (which starts empty next frame).
     if (UiDrawList* ui = Engine::Get().FindSubsystem<UiDrawList>()) {
         if (overlay_) AddOverlay();
+        p.sceneHidden = ui->coversScreen;
+        p.uiCoverIndex = ui->coversScreen ? ui->coverIndex : 0;
         p.uiVertices.swap(ui->vertices);
         p.uiIndices.swap(ui->indices);
         p.uiCommands.swap(ui->commands);
         ui->Clear();
     } else {
+        p.sceneHidden = false;
+        p.uiCoverIndex = 0;
         p.uiVertices.clear();
         p.uiIndices.clear();
         p.uiCommands.clear();

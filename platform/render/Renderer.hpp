@@ -78,6 +78,12 @@ struct FramePlan {
     std::vector<Mat4> instances;
     std::vector<DrawBatch> batches;
     // The UI drawn on top (moved out of the UiDrawList).
+    // The UI covers the whole screen with a solid rectangle: the 3D part is
+    // built and counted as usual, but a device need not draw it (nothing of
+    // it would show), so its meshes, pictures and shaders wait until it shows.
+    bool sceneHidden = false;
+    // ... and the UI's indices before this one are hidden under it too.
+    uint32_t uiCoverIndex = 0;
     std::vector<UiVertex> uiVertices;
     std::vector<uint32_t> uiIndices;
     std::vector<UiDrawCommand> uiCommands;

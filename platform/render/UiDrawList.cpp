@@ -1,5 +1,8 @@
 #include "platform/render/UiDrawList.hpp"
 
+#include <algorithm>
+
+#include "platform/engine/Application.hpp"
 #include "platform/render/Texture.hpp"
 
 namespace sr {
@@ -8,6 +11,22 @@ namespace {
 bool SameClip(const Vec4& a, const Vec4& b) { return a == b; }
 
 } // namespace
+
+bool UiDrawList::CoversScreen(const Vec2 corners[4], const Color& color, const Texture* texture, const Vec4& clip) {
+    // Untextured (a picture may have clear pixels) and fully opaque.
+    if (color.a < 1.f || (texture && texture != Texture::White().get())) return false;
+    // Axis-aligned: corners clockwise from top left.
+    if (corners[0].y != corners[1].y || corners[2].y != corners[3].y || corners[0].x != corners[3].x ||
+        corners[1].x != corners[2].x) {
+        return false;
+    }
+    const float w = float(Screen::width()), h = float(Screen::height());
+    const float x0 = std::min(corners[0].x, corners[1].x), x1 = std::max(corners[0].x, corners[1].x);
+    const float y0 = std::min(corners[0].y, corners[3].y), y1 = std::max(corners[0].y, corners[3].y);
+    const bool rectCovers = x0 <= 0.f && y0 <= 0.f && x1 >= w && y1 >= h;
+    const bool clipCovers = clip.x <= 0.f && clip.y <= 0.f && clip.x + clip.z >= w && clip.y + clip.w >= h;
+    return rectCovers && clipCovers;
+}
 
 UiDrawCommand& UiDrawList::Batch(const Texture* texture, const Vec4& clip) {
     if (commands.empty() || commands.back().texture != texture || !SameClip(commands.back().clip, clip)) {
@@ -26,6 +45,10 @@ UiDrawCommand& UiDrawList::Batch(const Texture* texture, const Vec4& clip) {
 void UiDrawList::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, const Texture* texture,
                          const Vec4& clip) {
     if (!wanted) return;
+    if (CoversScreen(corners, color, texture, clip)) {
+        coversScreen = true;
+        coverIndex = uint32_t(indices.size());
+    }
     UiDrawCommand& cmd = Batch(texture, clip);
     const uint32_t base = uint32_t(vertices.size());
     for (int i = 0; i < 4; ++i) vertices.push_back(UiVertex{corners[i], uvs[i], color});
@@ -59,6 +82,8 @@ void UiDrawList::Clear() {
     vertices.clear();
     indices.clear();
     commands.clear();
+    coversScreen = false;
+    coverIndex = 0;
 }
 
 void UiDrawList::EarlyUpdate() { Clear(); }

@@ -55,6 +55,12 @@ public:
     // their own (the UI's text pictures) skip it. The renderer sets it at the
     // start of each frame.
     bool wanted = true;
+    // Set by a plain opaque rectangle over the whole screen (a menu's solid
+    // backdrop): nothing of the 3D scene under the UI can show this frame, nor
+    // anything the list holds before coverIndex (the last such rectangle's
+    // first index).
+    bool coversScreen = false;
+    uint32_t coverIndex = 0;
 
     int Order() const override { return -1000; }
     bool RunsWhileSuspended() const override { return true; }
@@ -73,6 +79,7 @@ public:
     void Clear();
 
 private:
+    static bool CoversScreen(const Vec2 corners[4], const Color& color, const Texture* texture, const Vec4& clip);
     UiDrawCommand& Batch(const Texture* texture, const Vec4& clip);
 };
 

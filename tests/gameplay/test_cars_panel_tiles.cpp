@@ -1,6 +1,6 @@
 // The vehicle panel headless: each tile names its vehicle as the garage does
-// and shows the committed picture, and no thumbnail is rendered (there is no
-// GPU to pay for it). The rendered pictures are checked in a window
+// and shows its shipped picture; nothing is rendered while the panel opens.
+// The pictures are checked against the cars in a window
 // (tests/render/test_vehicle_looks.cpp).
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ TEST(CarsPanelTiles, EachTileNamesItsVehicleAndShowsItsPictureWithoutRendering) 
         const auto* image = picture->GetComponent<sr::Image>();
         ASSERT_TRUE(image && image->sprite);
         EXPECT_EQ(image->sprite->path, VehicleThumbnails::SpritePath(i));
-        EXPECT_EQ(image->sprite->width, 320) << "headless keeps the committed picture";
+        EXPECT_EQ(image->sprite->width, VehicleThumbnails::kWidth);
     }
-    EXPECT_FALSE(VehicleThumbnails::Ensure());
+    EXPECT_TRUE(VehicleThumbnails::Ensure());
     EXPECT_FALSE(d.game().LogContains("Vehicle thumbnails rendered"));
 }

@@ -72,15 +72,12 @@ protected:
         backend_ = CreateWindowBackend();
         ASSERT_TRUE(backend_ && backend_->Init()) << "no GL window on " << xvfb_.display();
         CarController::sharedInput = CarInput{};
-        VehicleThumbnails::Reset();
     }
     void TearDown() override {
         engine_.reset();
         backend_.reset();
         Input::Reset();
         CarController::sharedInput = CarInput{};
-        VehicleThumbnails::Reset();
-        Resources::ClearCache(); // the sprites took rendered pixels: the next test loads the files again
         Log::SetEcho(true);
         std::error_code ec;
         if (!dir_.empty()) fs::remove_all(dir_, ec);
@@ -324,13 +321,19 @@ TEST_F(VehicleWindow, ThumbnailsArePicturesOfTheCarsEachItsOwn) {
             EXPECT_GT(diff / double(pa.size()), 8.0) << a << " and " << b << " look alike";
         }
     }
-    // The screens' sprites take the rendered pictures.
-    EXPECT_EQ(Resources::Load<Texture>(VehicleThumbnails::SpritePath(2))->width, 320) << "the committed placeholder";
+    // The screens' sprites are these pictures, rendered ahead of time: a car
+    // whose look changed needs tools/make_thumbnails run again.
     ASSERT_TRUE(VehicleThumbnails::Ensure());
-    auto sprite = VehicleThumbnails::Picture(2);
-    ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->width, VehicleThumbnails::kWidth);
-    EXPECT_EQ(sprite->rgba, pictures[2]->rgba);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        auto file = Texture::LoadFile(Resources::Root() + "/" + VehicleThumbnails::SpritePath(i) + ".png");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(file->rgba.size(), pictures[size_t(i)]->rgba.size());
+        double diff = 0.0;
+        for (size_t k = 0; k < file->rgba.size(); ++k) diff += std::abs(int(file->rgba[k]) - int(pictures[size_t(i)]->rgba[k]));
+        EXPECT_LT(diff / double(file->rgba.size()), 1.0)
+            << "the shipped picture is not this car as it looks now: run tools/make_thumbnails";
+    }
 }
 
 } // namespace
@@ -350,7 +353,6 @@ TEST(VehicleScreensWindow, TheUnlockMessageShowsTheRenderedCarWithItsName) {
     setenv("DISPLAY", xvfb.display().c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     const std::string dir = test::MakeTempDir("skyramps-vehicle-screens");
-    VehicleThumbnails::Reset();
     Resources::ClearCache();
     {
         GameOptions o;
@@ -373,7 +375,7 @@ TEST(VehicleScreensWindow, TheUnlockMessageShowsTheRenderedCarWithItsName) {
         ASSERT_NE(picture, nullptr);
         const auto* image = picture->GetComponent<Image>();
         ASSERT_TRUE(image && image->sprite);
-        EXPECT_EQ(image->sprite->width, VehicleThumbnails::kWidth) << "the rendered car, not the committed picture";
+        EXPECT_EQ(image->sprite->width, VehicleThumbnails::kWidth) << "the picture of the car";
         GameObject* name = GameObject::Find("UnlockCarMsg/Panel/Name");
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->GetComponent<Text>()->text, "MONSTER");
@@ -395,7 +397,6 @@ TEST(VehicleScreensWindow, TheUnlockMessageShowsTheRenderedCarWithItsName) {
         }
         EXPECT_GE(colours.size(), 20u) << "a shaded car, not a flat picture";
     }
-    VehicleThumbnails::Reset();
     Resources::ClearCache();
     std::error_code ec;
     fs::remove_all(dir, ec);

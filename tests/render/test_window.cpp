@@ -270,6 +270,57 @@ TEST_F(DeviceTest, UploadedPicturesLetGoOfTheirPixelsAndANewWindowReadsFilesAgai
     EXPECT_EQ(shot->PixelAt(75, 25), 0x00ff00ffu);
 }
 
+// A solid menu over the whole window hides the scene: nothing of it is drawn
+// (or uploaded) until the menu goes; a see-through or smaller one does not.
+TEST_F(DeviceTest, ASolidFullScreenMenuHidesTheSceneUntilItGoes) {
+    GameObject* box = GameObject::Create("Box");
+    box->transform().SetPosition({0.f, 0.f, 3.f});
+    auto* r = box->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Box(Vec3{4.f});
+    r->material = Material::Make(Color{1.f, 0.f, 0.f, 1.f}, true);
+    const float w = float(Screen::width()), h = float(Screen::height());
+    // A picture under the menu and one on it.
+    auto under = Texture::FromRGBA(1, 1, {0, 255, 0, 255});
+    auto onTop = Texture::FromRGBA(1, 1, {255, 255, 0, 255});
+    auto frameUnder = [&](const Vec4& rect, const Color& colour) {
+        Input::BeginFrame();
+        backend_->PollEvents();
+        engine_->Frame(1.f / 60.f);
+        auto& ui = engine_->GetSubsystem<UiDrawList>();
+        ui.AddRect({0.f, 0.f, 20.f, 20.f}, Color{1.f}, under.get());
+        ui.AddRect(rect, colour);
+        ui.AddRect({40.f, 0.f, 20.f, 20.f}, Color{1.f}, onTop.get());
+        engine_->Render();
+        return Shot();
+    };
+    auto shot = frameUnder({-1.f, -1.f, w + 2.f, h + 2.f}, Color{0.f, 0.f, 1.f, 1.f});
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(Renderer::Get()->lastPlan().sceneHidden);
+    EXPECT_EQ(Renderer::Get()->stats().objects, 1) << "the scene is still counted";
+    EXPECT_EQ(device_->meshCount(), 0u) << "nothing of the hidden scene is uploaded";
+    EXPECT_EQ(shot->PixelAt(shot->width / 2, shot->height / 2), 0x0000ffffu);
+    EXPECT_EQ(shot->PixelAt(10, 10), 0x0000ffffu);
+    EXPECT_FALSE(under->rgba.empty()) << "the picture under the menu is not uploaded";
+    EXPECT_EQ(shot->PixelAt(50, 10), 0xffff00ffu) << "what lies on the menu is drawn";
+
+    struct Case {
+        const char* what;
+        Vec4 rect;
+        float alpha;
+    };
+    for (const Case& c : {Case{"see-through", {0.f, 0.f, w, h}, 0.5f}, Case{"a column short", {0.f, 0.f, w - 1.f, h}, 1.f}}) {
+        SCOPED_TRACE(c.what);
+        shot = frameUnder(c.rect, Color{0.f, 0.f, 1.f, c.alpha});
+        ASSERT_NE(shot, nullptr);
+        EXPECT_FALSE(Renderer::Get()->lastPlan().sceneHidden);
+        EXPECT_GE(device_->meshCount(), 1u);
+        EXPECT_TRUE(under->rgba.empty()) << "the picture under it is drawn (and let go of once uploaded)";
+    }
+    shot = frameUnder({0.f, 0.f, 10.f, 10.f}, Color{0.f, 0.f, 1.f, 1.f});
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->PixelAt(shot->width / 2, shot->height / 2), 0xff0000ffu) << "the box shows once the menu goes";
+}
+
 TEST_F(DeviceTest, GlNamesAreFreedWhenTheirAssetsDie) {
     auto mat = Material::Make(Color{1.f, 0.f, 0.f, 1.f}, true);
     GameObject* a = GameObject::Create("A");
