@@ -82,7 +82,6 @@ public:
     void EnsureLayout() {
         if (stale_) Layout();
     }
-    bool layoutStale() const { return stale_; }
     // How many layouts ran so far (tests and benches watch idle frames).
     uint64_t layouts() const { return layouts_; }
     // The topmost element taking hits at a window point, or null.
