@@ -256,6 +256,7 @@ bool GlDevice::Init() {
     // over the whole screen needs none of them).
     uiProgram_ = Compile("ui", kUiVertex, kUiFragment);
     if (!uiProgram_) return false;
+    ReleaseCompiler();
     uiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
     uiTexture_ = glGetUniformLocation(uiProgram_, "uTexture");
 
@@ -286,6 +287,14 @@ bool GlDevice::Init() {
     return true;
 }
 
+void GlDevice::ReleaseCompiler() {
+    // The driver may keep its compiler's tables (megabytes) for the context's
+    // whole life; no more shaders are compiled for a while, so let them go.
+    if (gles_ || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) {
+        glReleaseShaderCompiler();
+    }
+}
+
 bool GlDevice::UseSceneShaders() {
     if (mesh_.program) return true;
     if (sceneBroken_) return false;
@@ -302,6 +311,7 @@ bool GlDevice::UseSceneShaders() {
     depthProgram_ = Compile("shadow depth", std::string(kInstanceInputs) + kDepthVertex, kDepthFragment);
     if (depthProgram_) depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
     else Log::Warning("no shadow map: its shader does not build; the scene is drawn without shadows");
+    ReleaseCompiler();
 
     const GLuint mp = mesh_.program;
     mesh_.viewProj = glGetUniformLocation(mp, "uViewProj");

@@ -73,6 +73,7 @@ private:
 
     // Compiles the scene's programs the first time; false when they do not build.
     bool UseSceneShaders();
+    void ReleaseCompiler();
     void FreeDead();
     const GpuMesh& UseMesh(const Mesh& mesh);
     // mipmaps: the draw may shrink the picture (3D); the UI layer's never do.
