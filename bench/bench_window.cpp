@@ -4,8 +4,10 @@
 // in a process of its own (forked before anything starts), so each has its own
 // peak memory and its own first frame.
 //
-//   window_rss_vs_floor   peak resident memory of the gameplay scene (--scene 2)
-//                         over 600 frames, over the floor's (goal 1.3 or less)
+//   window_rss_vs_floor   peak resident memory of the gameplay scene (--scene 2),
+//                         the larger of 600 frames from its start (the vehicle
+//                         panel) and the autoplay's drive, over the floor's
+//                         (goal 1.3 or less)
 //   first_frame_vs_floor  process start to the first presented frame of
 //                         --scene 2, over the floor's to its first clear, the
 //                         best of three turns each (goal 2 or less)
@@ -145,7 +147,7 @@ std::vector<double> GameFrames(const std::string& dir, int frames) {
     return {first, PeakResidentBytes()};
 }
 
-// Frame times of the autoplay's drive: {p99 over median, median s}.
+// Frame times of the autoplay's drive: {p99 over median, median s, peak rss}.
 std::vector<double> AutoplayFrames(const std::string& dir) {
     sr::Game game(WindowLevel(dir, true));
     if (!game.Boot() || game.backend().headless()) return {};
@@ -162,7 +164,7 @@ std::vector<double> AutoplayFrames(const std::string& dir) {
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-    return {p99 / median, median};
+    return {p99 / median, median, PeakResidentBytes()};
 }
 
 // Loads of the level one after another. {rss after the last over after the first}.
@@ -224,13 +226,17 @@ int main() {
     } else {
         std::printf("the floor or the game did not run in a window\n");
     }
-    if (frames.size() == 2) std::printf("autoplay frames: median %.2f ms\n", frames[1] * 1e3);
+    if (frames.size() == 3) {
+        std::printf("autoplay frames: median %.2f ms; peak memory of the drive %.1f MB\n", frames[1] * 1e3,
+                    frames[2] / 1e6);
+    }
     if (reload.size() == 2) std::printf("after the first load: %.1f MB\n", reload[1] / 1e6);
-    if (floor.size() == 2 && game.size() == 2) {
-        std::printf("ratio window_rss_vs_floor %.3f\n", game[1] / floor[1]);
+    if (floor.size() == 2 && game.size() == 2 && frames.size() == 3) {
+        // The drive draws the course, the car and its shadow, which the panel hides.
+        std::printf("ratio window_rss_vs_floor %.3f\n", std::max(game[1], frames[2]) / floor[1]);
         std::printf("ratio first_frame_vs_floor %.3f\n", game[0] / floor[0]);
     }
-    if (frames.size() == 2) std::printf("ratio frame_p99_vs_median %.3f\n", frames[0]);
+    if (frames.size() == 3) std::printf("ratio frame_p99_vs_median %.3f\n", frames[0]);
     if (reload.size() == 2) std::printf("ratio reload_rss_window %.3f\n", reload[0]);
     return floor.empty() || game.empty() || frames.empty() || reload.empty() ? 1 : 0;
 }
