@@ -101,8 +101,19 @@ void LevelHandler::SpawnVehicle() {
     GameplayController* gc = Toolbox::GameplayController();
     if (!gc) return;
     const int index = Toolbox::DB()->Prefs().lastSelectedVehicle;
-    const auto vehicles = sr::Resources::LoadAll<sr::Prefab>(kVehicleFolder);
-    if (index < 0 || index >= int(vehicles.size())) {
+    // The index-th vehicle that loads, in file order, as the whole folder would
+    // list them; the ones after it are not read for nothing.
+    std::shared_ptr<sr::Prefab> vehicle;
+    int loaded = 0;
+    for (const std::string& path : sr::Resources::List(kVehicleFolder)) {
+        auto prefab = sr::Resources::Load<sr::Prefab>(path);
+        if (!prefab) continue;
+        if (loaded++ == index) {
+            vehicle = std::move(prefab);
+            break;
+        }
+    }
+    if (!vehicle) {
         sr::Log::Warning("LevelHandler: no vehicle " + std::to_string(index) + " in " + kVehicleFolder);
         return;
     }
@@ -110,7 +121,7 @@ void LevelHandler::SpawnVehicle() {
         sr::Log::Warning("LevelHandler: the level " + gameObject().name + " has no vehicle spawn point");
         return;
     }
-    gc->SelectedVehicle(vehicles[size_t(index)]);
+    gc->SelectedVehicle(vehicle);
     gc->VehicleSpawnPoint(vehicleSpawnPoint);
     gc->SpawnVehicle();
 }

@@ -7,7 +7,25 @@ struct Table {
     std::vector<Object*> objects{nullptr}; // slot 0 is the null handle
     std::vector<uint32_t> generations{0};
     std::vector<uint32_t> freeSlots;
+    ~Table();
 };
+
+Table& TheTable();
+
+} // namespace
+
+// Keeps the inline reader's view of the columns current.
+struct ObjectTableView {
+    static void Publish(Object* const* objects, const uint32_t* generations, size_t size) {
+        ObjectTable::objects_ = objects;
+        ObjectTable::generations_ = generations;
+        ObjectTable::size_ = size;
+    }
+};
+
+namespace {
+
+Table::~Table() { ObjectTableView::Publish(nullptr, nullptr, 0); }
 
 Table& TheTable() {
     static Table table;
@@ -29,6 +47,7 @@ uint32_t ObjectTable::Add(Object* object, uint32_t& generation) {
         t.generations.push_back(0);
     }
     generation = ++t.generations[slot];
+    ObjectTableView::Publish(t.objects.data(), t.generations.data(), t.objects.size());
     return slot;
 }
 
@@ -38,12 +57,6 @@ void ObjectTable::Remove(uint32_t slot) {
     t.objects[slot] = nullptr;
     ++t.generations[slot];
     t.freeSlots.push_back(slot);
-}
-
-Object* ObjectTable::Get(uint32_t slot, uint32_t generation) {
-    Table& t = TheTable();
-    if (slot >= t.objects.size() || t.generations[slot] != generation) return nullptr;
-    return t.objects[slot];
 }
 
 uint32_t ObjectTable::Generation(uint32_t slot) {

@@ -4,6 +4,7 @@
 // object that later reuses the slot. Cost: one table read per Get().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,8 +16,18 @@ class ObjectTable {
 public:
     static uint32_t Add(Object* object, uint32_t& generation);
     static void Remove(uint32_t slot);
-    static Object* Get(uint32_t slot, uint32_t generation);
+    // Inline: every Handle read comes here.
+    static Object* Get(uint32_t slot, uint32_t generation) {
+        return slot < size_ && generations_[slot] == generation ? objects_[slot] : nullptr;
+    }
     static uint32_t Generation(uint32_t slot);
+
+private:
+    friend struct ObjectTableView;
+    // Where the table's two columns are now (they move as the table grows).
+    inline static Object* const* objects_ = nullptr;
+    inline static const uint32_t* generations_ = nullptr;
+    inline static size_t size_ = 0;
 };
 
 // Base of everything the engine can destroy.

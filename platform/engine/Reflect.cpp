@@ -1,5 +1,6 @@
 #include "platform/engine/Reflect.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -80,10 +81,17 @@ bool Reflector::ReadVec(const nlohmann::json& j, float* out, int n, const std::s
     return true;
 }
 
-void Reflector::ReportUnknownFields(const std::set<std::string>& ignore) {
+bool Reflector::Visited(const nlohmann::json* value) const {
+    const size_t inlined = std::min(visitedCount_, kInlineVisits);
+    if (std::find(visitedInline_, visitedInline_ + inlined, value) != visitedInline_ + inlined) return true;
+    return std::find(visitedMore_.begin(), visitedMore_.end(), value) != visitedMore_.end();
+}
+
+void Reflector::ReportUnknownFields(std::initializer_list<std::string_view> ignore) {
     if (!fields_.is_object()) return;
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
-        if (visited_.count(it.key()) || ignore.count(it.key())) continue;
+        if (Visited(&*it)) continue;
+        if (std::find(ignore.begin(), ignore.end(), std::string_view(it.key())) != ignore.end()) continue;
         ctx_.Error(where_, "unknown field '" + it.key() + "'");
     }
 }

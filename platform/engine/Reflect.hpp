@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -51,18 +52,26 @@ public:
 
     template <class V>
     void operator()(const char* name, V& value) {
-        visited_.insert(name);
         auto it = fields_.find(name);
         if (it == fields_.end()) return;
+        // Only the file's own keys matter to the unknown-field report, so the
+        // values read are what is remembered (no string per field).
+        Visit(&*it);
         Read(*it, value, name);
     }
 
-    // Logs one line for every key of the file that no field read ("type" aside).
-    void ReportUnknownFields(const std::set<std::string>& ignore);
+    // Logs one line for every key of the file that no field read (nor `ignore`).
+    void ReportUnknownFields(std::initializer_list<std::string_view> ignore);
     LoadContext& Context() { return ctx_; }
     const std::string& Where() const { return where_; }
 
 private:
+    void Visit(const nlohmann::json* value) {
+        if (visitedCount_ < kInlineVisits) visitedInline_[visitedCount_] = value;
+        else visitedMore_.push_back(value);
+        ++visitedCount_;
+    }
+    bool Visited(const nlohmann::json* value) const;
     void Bad(const std::string& field, const char* expected);
     bool ReadNumber(const nlohmann::json& j, double& out, const std::string& field);
     bool ReadVec(const nlohmann::json& j, float* out, int n, const std::string& field);
@@ -171,7 +180,10 @@ private:
     const nlohmann::json& fields_;
     LoadContext& ctx_;
     std::string where_;
-    std::set<std::string> visited_;
+    static constexpr size_t kInlineVisits = 32;
+    const nlohmann::json* visitedInline_[kInlineVisits];
+    size_t visitedCount_ = 0;
+    std::vector<const nlohmann::json*> visitedMore_;
 };
 
 } // namespace sr
