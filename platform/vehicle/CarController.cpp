@@ -436,6 +436,11 @@ void CarController::LateUpdate() {
     const Quat drawnRot = t.rotation();
     const Vec3 stepPos = rb ? rb->position() : drawnPos;
     const Quat toDrawn = drawnRot * glm::inverse(rb ? rb->rotation() : drawnRot);
+    // The wheels hang under one parent as a rule: its inverse pose is worked
+    // out once for all of them (the same sums Transform's setters do).
+    const Transform* parent = nullptr;
+    Mat4 toParent{1.f};
+    Quat fromParent{1.f, 0.f, 0.f, 0.f};
     for (const auto& s : slots_) {
         WheelCollider* w = s.wheel.Get();
         GameObject* model = s.model.Get();
@@ -443,8 +448,29 @@ void CarController::LateUpdate() {
         Vec3 p{0.f};
         Quat q{1.f, 0.f, 0.f, 0.f};
         w->GetWorldPose(p, q);
-        model->transform().SetPosition(drawnPos + toDrawn * (p - stepPos));
-        model->transform().SetRotation(glm::normalize(toDrawn * q));
+        Transform& mt = model->transform();
+        const Transform* mp = mt.parent();
+        if (!mp) {
+            mt.SetPosition(drawnPos + toDrawn * (p - stepPos));
+            mt.SetRotation(glm::normalize(toDrawn * q));
+            continue;
+        }
+        if (mp != parent) {
+            // A world matrix is a turn and a scale then a shift: its inverse is
+            // the 3x3 part's, with the shift taken back through it.
+            parent = mp;
+            const Mat4 world = mp->localToWorldMatrix();
+            const glm::mat3 back = glm::inverse(glm::mat3(world));
+            toParent = Mat4(back);
+            toParent[3] = Vec4(-(back * Vec3(world[3])), 1.f);
+            fromParent = glm::inverse(mp->rotation());
+        }
+        mt.localPosition = Vec3(toParent * Vec4(drawnPos + toDrawn * (p - stepPos), 1.f));
+        mt.localRotation = glm::normalize(fromParent * glm::normalize(toDrawn * q));
+        // A wheel that carries the shared parent has just moved it.
+        for (const Transform* a = parent; a; a = a->parent()) {
+            if (a == &mt) parent = nullptr;
+        }
     }
 }
 
