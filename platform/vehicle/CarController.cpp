@@ -466,7 +466,7 @@ void CarController::LateUpdate() {
             fromParent = glm::inverse(mp->rotation());
         }
         mt.localPosition = Vec3(toParent * Vec4(drawnPos + toDrawn * (p - stepPos), 1.f));
-        mt.localRotation = glm::normalize(fromParent * glm::normalize(toDrawn * q));
+        mt.localRotation = glm::normalize(fromParent * (toDrawn * q));
         // A wheel that carries the shared parent has just moved it.
         for (const Transform* a = parent; a; a = a->parent()) {
             if (a == &mt) parent = nullptr;
