@@ -432,15 +432,9 @@ void CarController::LateUpdate() {
     // steps. Carried over in the body's frame, the wheels stay on the body.
     const Rigidbody* rb = rigidbody();
     const Transform& t = transform();
-    const Vec3 drawnPos = t.position();
-    const Quat drawnRot = t.rotation();
-    const Vec3 stepPos = rb ? rb->position() : drawnPos;
-    const Quat toDrawn = drawnRot * glm::inverse(rb ? rb->rotation() : drawnRot);
-    // The wheels hang under one parent as a rule: its inverse pose is worked
-    // out once for all of them (the same sums Transform's setters do).
-    const Transform* parent = nullptr;
-    Mat4 toParent{1.f};
-    Quat fromParent{1.f, 0.f, 0.f, 0.f};
+    const Vec3 stepPos = rb ? rb->position() : t.position();
+    const Quat fromStep = glm::inverse(rb ? rb->rotation() : t.rotation());
+    const bool unscaled = t.lossyScale() == Vec3(1.f);
     for (const auto& s : slots_) {
         WheelCollider* w = s.wheel.Get();
         GameObject* model = s.model.Get();
@@ -449,28 +443,27 @@ void CarController::LateUpdate() {
         Quat q{1.f, 0.f, 0.f, 0.f};
         w->GetWorldPose(p, q);
         Transform& mt = model->transform();
-        const Transform* mp = mt.parent();
-        if (!mp) {
-            mt.SetPosition(drawnPos + toDrawn * (p - stepPos));
-            mt.SetRotation(glm::normalize(toDrawn * q));
+        // The wheel in the body's own frame, then in its parent's: the parents
+        // up to the body are fixed parts of it, so no world matrix is needed.
+        Vec3 at{0.f};
+        Quat turn{1.f, 0.f, 0.f, 0.f};
+        bool plain = unscaled;
+        const Transform* a = mt.parent();
+        for (; plain && a && a != &t; a = a->parent()) {
+            plain = a->localScale == Vec3(1.f);
+            at = a->localPosition + a->localRotation * at;
+            turn = a->localRotation * turn;
+        }
+        if (plain && a == &t) {
+            const Quat back = glm::inverse(turn);
+            mt.localPosition = back * (fromStep * (p - stepPos) - at);
+            mt.localRotation = glm::normalize(back * (fromStep * q));
             continue;
         }
-        if (mp != parent) {
-            // A world matrix is a turn and a scale then a shift: its inverse is
-            // the 3x3 part's, with the shift taken back through it.
-            parent = mp;
-            const Mat4 world = mp->localToWorldMatrix();
-            const glm::mat3 back = glm::inverse(glm::mat3(world));
-            toParent = Mat4(back);
-            toParent[3] = Vec4(-(back * Vec3(world[3])), 1.f);
-            fromParent = glm::inverse(mp->rotation());
-        }
-        mt.localPosition = Vec3(toParent * Vec4(drawnPos + toDrawn * (p - stepPos), 1.f));
-        mt.localRotation = glm::normalize(fromParent * (toDrawn * q));
-        // A wheel that carries the shared parent has just moved it.
-        for (const Transform* a = parent; a; a = a->parent()) {
-            if (a == &mt) parent = nullptr;
-        }
+        // Scaled parts, or a wheel hung elsewhere: through the world pose.
+        const Quat toDrawn = t.rotation() * fromStep;
+        mt.SetPosition(t.position() + toDrawn * (p - stepPos));
+        mt.SetRotation(glm::normalize(toDrawn * q));
     }
 }
 
