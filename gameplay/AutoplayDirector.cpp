@@ -163,11 +163,13 @@ void AutoplayDirector::EarlyUpdate() {
     if (phase_ == Phase::Done || !Toolbox::GameManager() || !Toolbox::DB()) return;
     // The menus are skipped, and with them the start-up scene's own timed
     // steps, once the flow manager's start has set them.
-    GameManager* gm = Toolbox::GameManager();
-    const bool startupPending = gm->IsInvoking("delay") || gm->IsInvoking("delay2");
-    if (!startupStopped_ && phase_ != Phase::Boot && !MenuWalk::Walking() && startupPending) {
-        AutoplayLaunch::StopStartupFlow();
-        startupStopped_ = true;
+    if (!startupStopped_ && phase_ != Phase::Boot) {
+        GameManager* gm = Toolbox::GameManager();
+        const bool startupPending = gm->IsInvoking("delay") || gm->IsInvoking("delay2");
+        if (startupPending && !MenuWalk::Walking()) {
+            AutoplayLaunch::StopStartupFlow();
+            startupStopped_ = true;
+        }
     }
     const int scene = sr::Engine::Get().ActiveScene().buildIndex;
     if (phase_ == Phase::Boot) {

@@ -16,16 +16,6 @@
 
 SR_DEFINE_CLASS(BackOnTheRoad)
 
-namespace {
-
-const sr::DrivingLine* CourseLine() {
-    sr::GameObject* o = sr::GameObject::Find("DrivingLine");
-    const sr::DrivingLine* line = o ? o->GetComponent<sr::DrivingLine>() : nullptr;
-    return line && line->points.size() >= 2 ? line : nullptr;
-}
-
-} // namespace
-
 void BackOnTheRoad::Describe(sr::ClassBuilder<BackOnTheRoad>& c) {
     c.Op("OnPress_BackOnTheRoad", &BackOnTheRoad::OnPress_BackOnTheRoad);
 }
@@ -78,8 +68,20 @@ void BackOnTheRoad::Update() {
     }
 }
 
+const sr::DrivingLine* BackOnTheRoad::CourseLine() {
+    // The course's line is kept, and looked for again only once it is gone
+    // or hidden (a new level, a rebuilt course).
+    const sr::DrivingLine* line = line_.Get();
+    if (!line || line->IsDestroying() || !line->gameObject().activeInHierarchy()) {
+        sr::GameObject* o = sr::GameObject::Find("DrivingLine");
+        line_.Reset(o ? o->GetComponent<sr::DrivingLine>() : nullptr);
+        line = line_.Get();
+    }
+    return line && line->points.size() >= 2 ? line : nullptr;
+}
+
 void BackOnTheRoad::Crawl(const sr::Vec3& at, float dt, bool crawling, bool still) {
-    const sr::DrivingLine* line = CourseLine();
+    const sr::DrivingLine* line = crawling ? CourseLine() : nullptr;
     if (!line || !crawling) {
         onLine_ = false;
         crawl_ = 0.f;

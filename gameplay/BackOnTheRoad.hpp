@@ -19,6 +19,7 @@
 
 namespace sr {
 class CarController;
+class DrivingLine;
 } // namespace sr
 
 class BackOnTheRoad : public sr::Component {
@@ -41,6 +42,7 @@ public:
 
 private:
     void Show(bool on);
+    const sr::DrivingLine* CourseLine();
     // Counts the time the car has crawled (under `crawlSpeed`, not standing
     // still) with the gas held since it last made `stuckProgress` metres
     // along the driving line.
@@ -53,4 +55,5 @@ private:
     float roof_ = 0.f;
     int settle_ = 0;            // updates left to hold a put-back car at rest
     sr::Quat placed_{1.f, 0.f, 0.f, 0.f};
+    sr::Handle<sr::DrivingLine> line_;
 };

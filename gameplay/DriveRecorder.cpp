@@ -9,6 +9,7 @@
 #include "gameplay/GameplayLink.hpp"
 #include "gameplay/StartShow.hpp"
 #include "results/LevelCompleteListner.hpp"
+#include "platform/engine/Engine.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Time.hpp"
 #include "platform/physics/BoxCollider.hpp"
@@ -21,6 +22,7 @@ SR_DEFINE_CLASS(DriveRecorder)
 namespace {
 
 constexpr int kStepsPerSample = 5; // 0.1 s of 0.02 s fixed steps
+constexpr int64_t kResultsSearchFrames = 60;
 
 void Walk(sr::GameObject& o, const std::function<void(sr::GameObject&)>& visit) {
     visit(o);
@@ -174,11 +176,27 @@ void DriveRecorder::KeepGhostOnceStarsAreKnown() {
         ghostKept_ = true;
         return;
     }
-    // The results screen is looked up once and then only watched until it has drawn the stars.
+    // The results screen is looked up once and then only watched until it has
+    // drawn the stars. Until it is there, the scenes are searched only when
+    // their roots changed (a screen comes as a new root), and once a second
+    // besides, for a screen put anywhere else.
     LevelCompleteListner* screen = resultsScreen_.Get();
     if (!screen || screen->IsDestroying()) {
-        screen = static_cast<LevelCompleteListner*>(GameplayLink::FindComponentByClass("LevelCompleteListner"));
-        resultsScreen_.Reset(screen);
+        screen = nullptr;
+        Roots now;
+        if (sr::Engine* e = sr::Engine::Current()) {
+            const auto& active = e->ActiveScene().roots();
+            const auto& persistent = e->PersistentScene().roots();
+            now = {active.size(), persistent.size(), active.empty() ? nullptr : active.back().get(),
+                   persistent.empty() ? nullptr : persistent.back().get()};
+        }
+        const int64_t frame = sr::Time::frameCount();
+        if (searchedFrame_ < 0 || now != rootsSearched_ || frame - searchedFrame_ >= kResultsSearchFrames) {
+            rootsSearched_ = now;
+            searchedFrame_ = frame;
+            screen = static_cast<LevelCompleteListner*>(GameplayLink::FindComponentByClass("LevelCompleteListner"));
+            resultsScreen_.Reset(screen);
+        }
     }
     if (!screen || screen->star_count <= 0) return;
     ghostKept_ = true;

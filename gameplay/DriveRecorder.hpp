@@ -91,6 +91,16 @@ private:
     bool controlsHidden_ = false;
     sr::Handle<DriveGhost> ghost_;
     sr::Handle<LevelCompleteListner> resultsScreen_; // found once the finish is reached
+    // The scenes' roots when the results screen was last looked for: a screen
+    // arrives as a new root, so an unchanged set has nothing new to find.
+    struct Roots {
+        size_t active = 0, persistent = 0;
+        const sr::GameObject* activeLast = nullptr;
+        const sr::GameObject* persistentLast = nullptr;
+        bool operator==(const Roots&) const = default;
+    };
+    Roots rootsSearched_;
+    int64_t searchedFrame_ = -1;
     bool ghostKept_ = false;
     int mode_ = 0, level_ = 0;
 };

@@ -12,9 +12,18 @@ namespace sr {
 SR_DEFINE_CLASS(AudioSource)
 
 namespace {
+// The engine's audio system once it exists, kept for the engine's life (a
+// subsystem lives as long as its engine), so a source asked every frame
+// whether it plays does not look it up by type each time.
 AudioSystem* Existing() {
+    thread_local uint64_t engine = 0;
+    thread_local AudioSystem* audio = nullptr;
     Engine* e = Engine::Current();
-    return e ? e->FindSubsystem<AudioSystem>() : nullptr;
+    if (!e) return nullptr;
+    if (audio && engine == e->serial()) return audio;
+    audio = e->FindSubsystem<AudioSystem>();
+    engine = e->serial();
+    return audio;
 }
 } // namespace
 

@@ -47,7 +47,11 @@ bool NullAudioDevice::Finished(uint32_t voice) {
     const Voice& v = it->second;
     // A clip of length L started at frame 0 is heard through the frames that
     // cover L seconds; the tolerance keeps 6 frames of 1/60 s at 0.1 s.
-    return !v.loop && v.elapsed + 1e-6 >= v.length;
+    if (v.loop || v.elapsed + 1e-6 < v.length) return false;
+    // Over, and forgotten, as a sound card frees the channel: a voice nobody
+    // stops would otherwise be advanced every frame for good.
+    voices_.erase(it);
+    return true;
 }
 
 void NullAudioDevice::Advance(double seconds) {

@@ -69,6 +69,26 @@ const Mat4& Transform::World() const {
 
 Mat4 Transform::localToWorldMatrix() const { return World(); }
 
+Mat4 Transform::worldToLocalMatrix() const {
+    // A world matrix's version names its values for good, so the inverses of
+    // the last few are kept by version.
+    struct Kept {
+        uint64_t version = 0;
+        Mat4 inverse{1.f};
+    };
+    thread_local Kept kept[8];
+    thread_local unsigned next = 0;
+    const Mat4& world = World();
+    const uint64_t version = cache_.version;
+    for (const Kept& k : kept) {
+        if (k.version == version) return k.inverse;
+    }
+    Kept& k = kept[next++ % 8];
+    k.version = version;
+    k.inverse = glm::inverse(world);
+    return k.inverse;
+}
+
 Vec3 Transform::position() const {
     const Transform* p = parent();
     return p ? Vec3(p->World() * Vec4(localPosition, 1.f)) : localPosition;
@@ -76,7 +96,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = parent();
-    localPosition = p ? Vec3(glm::inverse(p->World()) * Vec4(world, 1.f)) : world;
+    localPosition = p ? Vec3(p->worldToLocalMatrix() * Vec4(world, 1.f)) : world;
 }
 
 Quat Transform::rotation() const {
@@ -121,7 +141,7 @@ void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
 
 Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(World() * Vec4(local, 1.f)); }
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(World()) * Vec4(world, 1.f));
+    return Vec3(worldToLocalMatrix() * Vec4(world, 1.f));
 }
 Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
 Vec3 Transform::InverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }

@@ -54,6 +54,9 @@ public:
     void LookAt(const Vec3& worldTarget, const Vec3& worldUp = kUp);
 
     Mat4 localToWorldMatrix() const;
+    // The inverse of localToWorldMatrix(); the last few are kept, so code that
+    // brings several points into one object's frame inverts it once.
+    Mat4 worldToLocalMatrix() const;
     Mat4 LocalMatrix() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;

@@ -42,7 +42,7 @@ DrivingLine* Autopilot::Line() {
 
 float Autopilot::Wheelbase(const CarController& c) const {
     float front = -1e9f, rear = 1e9f;
-    const Mat4 toCar = glm::inverse(c.transform().localToWorldMatrix()); // once, not per wheel
+    const Mat4 toCar = c.transform().worldToLocalMatrix(); // once, not per wheel
     for (const auto& h : c.wheels()) {
         if (const WheelCollider* w = h.Get()) {
             const float z = Vec3(toCar * Vec4(w->transform().position(), 1.f)).z;

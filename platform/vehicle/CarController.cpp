@@ -436,10 +436,9 @@ void CarController::LateUpdate() {
     // steps. Carried over in the body's frame, the wheels stay on the body.
     const Rigidbody* rb = rigidbody();
     const Transform& t = transform();
-    const Vec3 drawnPos = t.position();
-    const Quat drawnRot = t.rotation();
-    const Vec3 stepPos = rb ? rb->position() : drawnPos;
-    const Quat toDrawn = drawnRot * glm::inverse(rb ? rb->rotation() : drawnRot);
+    const Vec3 stepPos = rb ? rb->position() : t.position();
+    const Quat fromStep = glm::inverse(rb ? rb->rotation() : t.rotation());
+    const bool unscaled = t.lossyScale() == Vec3(1.f);
     for (const auto& s : slots_) {
         WheelCollider* w = s.wheel.Get();
         GameObject* model = s.model.Get();
@@ -447,8 +446,28 @@ void CarController::LateUpdate() {
         Vec3 p{0.f};
         Quat q{1.f, 0.f, 0.f, 0.f};
         w->GetWorldPose(p, q);
-        model->transform().SetPosition(drawnPos + toDrawn * (p - stepPos));
-        model->transform().SetRotation(glm::normalize(toDrawn * q));
+        Transform& mt = model->transform();
+        // The wheel in the body's own frame, then in its parent's: the parents
+        // up to the body are fixed parts of it, so no world matrix is needed.
+        Vec3 at{0.f};
+        Quat turn{1.f, 0.f, 0.f, 0.f};
+        bool plain = unscaled;
+        const Transform* a = mt.parent();
+        for (; plain && a && a != &t; a = a->parent()) {
+            plain = a->localScale == Vec3(1.f);
+            at = a->localPosition + a->localRotation * at;
+            turn = a->localRotation * turn;
+        }
+        if (plain && a == &t) {
+            const Quat back = glm::inverse(turn);
+            mt.localPosition = back * (fromStep * (p - stepPos) - at);
+            mt.localRotation = glm::normalize(back * (fromStep * q));
+            continue;
+        }
+        // Scaled parts, or a wheel hung elsewhere: through the world pose.
+        const Quat toDrawn = t.rotation() * fromStep;
+        mt.SetPosition(t.position() + toDrawn * (p - stepPos));
+        mt.SetRotation(glm::normalize(toDrawn * q));
     }
 }
 

@@ -80,6 +80,17 @@ TEST(Transform, KeptWorldMatricesFollowEveryChangeUpTheChain) {
         SCOPED_TRACE(what);
         ExpectNear(c->transform().position(), fresh(c->transform()));
         ExpectNear(Vec3(c->transform().localToWorldMatrix()[3]), fresh(c->transform()));
+        // The kept inverses are exactly the inverse of today's matrix, also
+        // after more other objects were inverted than are kept.
+        for (GameObject* o : {a, b, c}) {
+            EXPECT_EQ(o->transform().worldToLocalMatrix(), glm::inverse(o->transform().localToWorldMatrix()));
+        }
+        for (int i = 0; i < 12; ++i) {
+            GameObject* other = GameObject::Create("other");
+            other->transform().localPosition = {float(i), 1, 2};
+            (void)other->transform().worldToLocalMatrix();
+            Destroy(other);
+        }
     };
     check("start");
     a->transform().localPosition.x = 4.f;

@@ -13,9 +13,11 @@
 #include "platform/render/SurfaceTextures.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/vehicle/DrivingLine.hpp"
+#include "platform/vehicle/MovingPlatform.hpp"
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -336,6 +338,53 @@ TEST_F(TestCourse, PlatformsMoveAndTurnOnTheirOwnClock) {
                                  10.f, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider->gameObject().name, "13_roller");
     EXPECT_NEAR(hit.point.y, p.start.y + (p.end.y - p.start.y) * 0.02f, 0.05f);
+}
+
+// Every coin turns on the same clock, so their turns are worked out once and
+// shared: each spinner must still turn by its own spin, axis and clock (one
+// started later keeps its own), on the spot, and the coin's trigger, which
+// is not on the turning part, stays exactly as it was built.
+TEST_F(TestCourse, CoinsSpinOnTheSpotEachOnItsOwnClock) {
+    struct Spinner {
+        MovingPlatform* m;
+        Quat rest;
+        Vec3 at;
+        int fromFrame;
+    };
+    std::vector<Spinner> spinners;
+    for (GameObject* coin : Children("Coins")) {
+        for (MovingPlatform* m : coin->GetComponentsInChildren<MovingPlatform>()) {
+            spinners.push_back({m, m->transform().localRotation, m->transform().localPosition, 0});
+        }
+    }
+    ASSERT_GE(spinners.size(), 4u);
+    GameObject* coin = Children("Coins").front();
+    const auto* trigger = coin->GetComponent<BoxCollider>();
+    ASSERT_TRUE(trigger && trigger->isTrigger());
+    const Vec3 triggerAt = coin->transform().position(), triggerSize = trigger->size();
+    const Quat triggerRot = coin->transform().rotation();
+    constexpr int kLateFrom = 7, kFrames = 57;
+    Steps(kLateFrom);
+    GameObject* late = GameObject::Create("LateCoin");
+    late->transform().localRotation = QuatFromEuler({0.f, 30.f, 0.f});
+    auto* lateSpin = late->AddComponent<MovingPlatform>();
+    lateSpin->spin = -180.f;
+    lateSpin->axis = {0.f, 2.f, 0.5f};
+    lateSpin->inFixedStep = false;
+    spinners.push_back({lateSpin, late->transform().localRotation, late->transform().localPosition, kLateFrom});
+    Steps(kFrames - kLateFrom);
+    for (const Spinner& s : spinners) {
+        SCOPED_TRACE(s.m->gameObject().Path());
+        double clock = 0.0;
+        for (int i = s.fromFrame; i < kFrames; ++i) clock += double(kStep);
+        const float angle = float(std::fmod(double(s.m->spin) * clock, 360.0));
+        const Quat want = s.rest * glm::angleAxis(glm::radians(angle), glm::normalize(s.m->axis));
+        EXPECT_LT(glm::degrees(glm::angle(glm::inverse(want) * s.m->transform().localRotation)), 0.01f);
+        EXPECT_LT(glm::distance(s.m->transform().localPosition, s.at), 1e-5f);
+    }
+    EXPECT_EQ(coin->transform().position(), triggerAt);
+    EXPECT_EQ(coin->transform().rotation(), triggerRot);
+    EXPECT_EQ(trigger->size(), triggerSize);
 }
 
 TEST_F(TestCourse, ACarStandingOnTheSlidingPlatformIsCarriedWithIt) {

@@ -66,6 +66,35 @@ TEST_P(EveryVehicle, TemplateHasFourWheelsABodyAndStandsOnThem) {
     }
 }
 
+// The wheel models are drawn where the wheels are: turned by the steering and
+// the roll, on the body, also when a part above them is scaled.
+TEST_P(EveryVehicle, WheelModelsAreDrawnAtTheWheels) {
+    FlatGround(300.f);
+    CarController* car = Spawn(GetParam(), Vec3(0.f, 0.5f, 0.f));
+    ASSERT_TRUE(car);
+    car->input.gas = 1.f;
+    car->input.steer = 0.6f;
+    Seconds(1.5f);
+    auto check = [&](const char* what) {
+        for (const auto& h : car->wheels()) {
+            SCOPED_TRACE(std::string(what) + " " + h->gameObject().name);
+            const GameObject* model = h->gameObject().FindChild("Model");
+            ASSERT_TRUE(model);
+            Vec3 p{0.f};
+            Quat q{1.f, 0.f, 0.f, 0.f};
+            h->GetWorldPose(p, q);
+            EXPECT_LT(glm::distance(model->transform().position(), p), 1e-4f);
+            EXPECT_LT(glm::degrees(glm::angle(glm::inverse(q) * model->transform().rotation())), 0.05f);
+        }
+    };
+    check("driving and steering");
+    GameObject* wheels = car->wheels().front()->gameObject().parent();
+    ASSERT_TRUE(wheels);
+    wheels->transform().localScale = Vec3(1.f, 1.25f, 1.f);
+    Steps(1);
+    check("under a scaled part");
+}
+
 INSTANTIATE_TEST_SUITE_P(Templates, EveryVehicle, ::testing::ValuesIn(kVehicles));
 
 // ------------------------------------------------------------------ brakes and steering
