@@ -866,6 +866,7 @@ void PhysicsWorld::Impl::PlaceMoved(bool allStatics) {
             b->kinematicFrom = b->body->getWorldTransform();
             b->kinematicTo = btTransform(ToBt(q), ToBt(p + q * b->com));
             if ((b->kinematicTo.getOrigin() - b->kinematicFrom.getOrigin()).length() > kKinematicSnapDistance) {
+                PoseWheels(*b); // the wheels as the last step left them
                 b->kinematicFrom = b->kinematicTo;
                 b->body->setWorldTransform(b->kinematicTo);
                 b->body->setInterpolationWorldTransform(b->kinematicTo);
@@ -878,6 +879,7 @@ void PhysicsWorld::Impl::PlaceMoved(bool allStatics) {
         const Vec3 d = p - b->writtenPosition;
         if (glm::dot(d, d) > kMovedDistanceSq || std::abs(glm::dot(q, b->writtenRotation)) < kMovedDot) {
             const btTransform x(ToBt(q), ToBt(p + q * b->com));
+            PoseWheels(*b); // the wheels as the last step left them
             b->body->setWorldTransform(x);
             b->body->setInterpolationWorldTransform(x);
             world.updateSingleAabb(b->body.get());

@@ -6,6 +6,8 @@
 #include "tests/vehicle/VehicleTestKit.hpp"
 
 #include "platform/physics/Collider.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/vehicle/Autopilot.hpp"
 #include "platform/vehicle/DrivingLine.hpp"
 
@@ -96,6 +98,39 @@ TEST_P(EveryVehicle, WheelModelsAreDrawnAtTheWheels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, EveryVehicle, ::testing::ValuesIn(kVehicles));
+
+// The wheels are drawn where the last step left them, even when the car is
+// moved (a respawn, say) between the step and the first look at the wheels.
+TEST_F(VehicleFixture, WheelPosesStayTheSteppedOnesWhenTheCarIsMovedBeforeTheyAreRead) {
+    FlatGround(200.f);
+    CarController* car = Spawn("Vehicle_0", Vec3(0.f, 0.3f, 0.f));
+    ASSERT_TRUE(car);
+    Seconds(1.f);
+    car->input.gas = 1.f;
+    Seconds(1.f);
+    // One fixed step on its own: nothing has read the wheels since.
+    car->FixedUpdate();
+    PhysicsWorld::Current()->FixedStep(kStep);
+    const Vec3 stepped = car->rigidbody()->position();
+    const Vec3 away(40.f, 0.f, 0.f);
+    car->transform().SetPosition(stepped + away);
+    Physics::SyncTransforms();
+    ASSERT_GT(glm::distance(car->rigidbody()->worldCenterOfMass(), stepped), 30.f) << "the body was moved";
+    for (const auto& h : car->wheels()) {
+        Vec3 p{0.f};
+        Quat q{1.f, 0.f, 0.f, 0.f};
+        h->GetWorldPose(p, q);
+        EXPECT_LT(glm::distance(p, stepped), 3.f) << h->gameObject().name;
+    }
+    // After the next step they are where the car now is.
+    Steps(1);
+    for (const auto& h : car->wheels()) {
+        Vec3 p{0.f};
+        Quat q{1.f, 0.f, 0.f, 0.f};
+        h->GetWorldPose(p, q);
+        EXPECT_LT(glm::distance(p, stepped + away), 4.f) << h->gameObject().name;
+    }
+}
 
 // ------------------------------------------------------------------ brakes and steering
 
