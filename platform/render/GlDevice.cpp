@@ -200,6 +200,35 @@ GLuint CompileStage(GLenum stage, const std::string& source, const char* name) {
     return s;
 }
 
+// Which channels of an RGBA8 picture carry anything.
+Channels ChannelsOf(const uint8_t* rgba, size_t count) {
+    bool grey = true, white = true, opaque = true;
+    for (size_t i = 0; i < count && (grey || white || opaque); ++i) {
+        const uint8_t* p = rgba + i * 4;
+        grey = grey && p[0] == p[1] && p[0] == p[2];
+        white = white && p[0] == 255 && p[1] == 255 && p[2] == 255;
+        opaque = opaque && p[3] == 255;
+    }
+    if (white) return Channels::Alpha;
+    if (grey) return opaque ? Channels::Grey : Channels::GreyAlpha;
+    return Channels::Rgba;
+}
+
+std::vector<uint8_t> Pack(Channels kind, const uint8_t* rgba, size_t count) {
+    const size_t n = kind == Channels::GreyAlpha ? 2 : 1;
+    std::vector<uint8_t> out(count * n);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = rgba + i * 4;
+        if (kind == Channels::GreyAlpha) {
+            out[i * 2] = p[0];
+            out[i * 2 + 1] = p[3];
+        } else {
+            out[i] = kind == Channels::Alpha ? p[3] : p[0];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 GlDevice::GlDevice(bool gles) : gles_(gles) {}
@@ -433,15 +462,42 @@ uint32_t GlDevice::UseTexture(const Texture& texture, bool mipmaps) {
         const bool valid = bytes > 0 && pixels->size() >= bytes;
         static const uint8_t kWhite[4] = {255, 255, 255, 255};
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, valid ? texture.width : 1, valid ? texture.height : 1, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, valid ? pixels->data() : kWhite);
+        const int w = valid ? texture.width : 1, h = valid ? texture.height : 1;
+        const uint8_t* data = valid ? pixels->data() : kWhite;
+        const Channels kind = valid ? ChannelsOf(data, size_t(w) * size_t(h)) : Channels::Rgba;
+        if (kind == Channels::Rgba) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        } else {
+            // White or grey pictures (text, icons, shapes) keep only the
+            // channels that differ; the swizzle hands the shaders the same RGBA.
+            const std::vector<uint8_t> packed = Pack(kind, data, size_t(w) * size_t(h));
+            const bool two = kind == Channels::GreyAlpha;
+            glTexImage2D(GL_TEXTURE_2D, 0, two ? GL_RG8 : GL_R8, w, h, 0, two ? GL_RG : GL_RED, GL_UNSIGNED_BYTE,
+                         packed.data());
+        }
+        if (kind != g.channels || fresh) {
+            const GLint grey = kind == Channels::Alpha ? GL_ONE : GL_RED;
+            const GLint alpha = kind == Channels::Alpha ? GL_RED
+                                : kind == Channels::Grey ? GL_ONE
+                                : kind == Channels::GreyAlpha ? GL_GREEN
+                                                               : GL_ALPHA;
+            const GLint swizzle[4] = {kind == Channels::Rgba ? GL_RED : grey, kind == Channels::Rgba ? GL_GREEN : grey,
+                                      kind == Channels::Rgba ? GL_BLUE : grey, alpha};
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+            g.channels = kind;
+        }
         g.mipmapped = false;
         g.version = texture.version;
         texture.gpu().uploaded = true;
         // The GPU has the picture now. Textures are never made const, so the
         // pixels are ours to drop; the size stays for layout.
         if (valid && !texture.keepPixels) std::vector<uint8_t>().swap(const_cast<Texture&>(texture).rgba);
+        g.reloadable = valid && texture.rgba.empty() && !texture.sourceFile.empty() && texture.version == 1;
     }
+    g.lastDrawn = frame_;
     if (newPixels || g.linear != texture.filterLinear || g.repeat != texture.repeat || (wantsMipmaps && !g.mipmapped)) {
         const GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -471,9 +527,28 @@ void GlDevice::PointInstances(uint32_t firstInstance) {
     }
 }
 
+void GlDevice::LetGoOfUnseenPictures() {
+    // A picture from a file that no frame has drawn for a few seconds (the
+    // car cards of a panel that closed, a menu's art during a drive) gives
+    // its GL memory back; drawing it again reads the file again.
+    constexpr uint64_t kUnseenFrames = 180;
+    if (frame_ % 60 != 0) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.reloadable && frame_ - it->second.lastDrawn > kUnseenFrames) {
+            if (boundTexture_ == it->second.name) boundTexture_ = 0;
+            glDeleteTextures(1, &it->second.name);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void GlDevice::Draw(const FramePlan& plan) {
     if (!ready_) return;
+    ++frame_;
     FreeDead();
+    LetGoOfUnseenPictures();
     boundVao_ = 0;
     boundTexture_ = 0;
     // Under a solid full-screen UI nothing of the scene shows: it is not drawn,
@@ -571,7 +646,9 @@ bool GlDevice::UseShadowMap(int size) {
     }
     shadowSize_ = size;
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits of depth over the map's range are a few millimetres: the
+    // same shadows as 24 in half the memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     // Compared in the lookup, filtered: each lookup is a 2x2 soft step.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -270,6 +270,84 @@ TEST_F(DeviceTest, UploadedPicturesLetGoOfTheirPixelsAndANewWindowReadsFilesAgai
     EXPECT_EQ(shot->PixelAt(75, 25), 0x00ff00ffu);
 }
 
+// White and grey pictures go up with fewer channels; each draws the colour
+// its RGBA says, tinted and blended as before, in the UI and on a 3D quad.
+TEST_F(DeviceTest, PicturesOfEveryChannelMixDrawTheirOwnColours) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> rgba;
+        Color tint;
+        uint8_t expected[3]; // over the black background
+    };
+    const std::vector<Case> cases = {
+        {"white glyph edge", {255, 255, 255, 128}, Color{1.f}, {128, 128, 128}},
+        {"white glyph tinted yellow", {255, 255, 255, 255}, Color{1.f, 1.f, 0.f, 1.f}, {255, 255, 0}},
+        {"clear", {255, 255, 255, 0}, Color{1.f}, {0, 0, 0}},
+        {"opaque grey", {100, 100, 100, 255}, Color{1.f}, {100, 100, 100}},
+        {"black outline, half seen", {0, 0, 0, 128}, Color{1.f}, {0, 0, 0}},
+        {"grey, half seen", {200, 200, 200, 128}, Color{1.f}, {100, 100, 100}},
+        {"colour", {255, 40, 0, 255}, Color{1.f}, {255, 40, 0}},
+    };
+    std::vector<std::shared_ptr<Texture>> pictures;
+    for (const Case& c : cases) pictures.push_back(Texture::FromRGBA(1, 1, c.rgba));
+    // One picture that changes from white to colour under the same GL name.
+    auto changing = Texture::FromRGBA(1, 1, {255, 255, 255, 255});
+    auto draw = [&] {
+        Frame();
+        auto& ui = engine_->GetSubsystem<UiDrawList>();
+        for (size_t i = 0; i < cases.size(); ++i) {
+            ui.AddRect({float(i) * 20.f, 0.f, 20.f, 20.f}, cases[i].tint, pictures[i].get());
+        }
+        ui.AddRect({0.f, 40.f, 20.f, 20.f}, Color{1.f}, changing.get());
+        engine_->Render();
+        return Shot();
+    };
+    auto shot = draw();
+    ASSERT_NE(shot, nullptr);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const uint32_t px = shot->PixelAt(int(i) * 20 + 10, 10);
+        for (int ch = 0; ch < 3; ++ch) {
+            const int got = int((px >> (24 - 8 * ch)) & 0xff);
+            EXPECT_NEAR(got, cases[i].expected[ch], 2) << cases[i].what << ", channel " << ch;
+        }
+    }
+    EXPECT_EQ(shot->PixelAt(10, 50), 0xffffffffu);
+    changing->rgba = {0, 0, 255, 255};
+    ++changing->version;
+    shot = draw();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->PixelAt(10, 50), 0x0000ffffu) << "a picture that gains colour shows it";
+}
+
+// A file's picture nothing has drawn for a few seconds lets its GL copy go and
+// reads its file again when it is drawn again; made pictures always stay.
+TEST_F(DeviceTest, AFilesPictureUnseenForAWhileLetsGoAndComesBackWhenDrawn) {
+    const std::string file = dir_ + "/red.png";
+    ASSERT_TRUE(Texture::FromRGBA(1, 1, {255, 0, 0, 255})->SavePng(file));
+    auto fromFile = Texture::LoadFile(file);
+    ASSERT_NE(fromFile, nullptr);
+    auto made = Texture::FromRGBA(1, 1, {0, 255, 0, 255});
+    auto draw = [&](bool both) {
+        Frame();
+        auto& ui = engine_->GetSubsystem<UiDrawList>();
+        if (both) ui.AddRect({0.f, 0.f, 50.f, 50.f}, Color{1.f}, fromFile.get());
+        ui.AddRect({50.f, 0.f, 50.f, 50.f}, Color{1.f}, made.get());
+        engine_->Render();
+    };
+    draw(true);
+    const size_t textures = device_->textureCount();
+    for (int i = 0; i < 100; ++i) draw(false);
+    EXPECT_EQ(device_->textureCount(), textures) << "a moment unseen keeps it";
+    for (int i = 0; i < 200; ++i) draw(false);
+    EXPECT_EQ(device_->textureCount(), textures - 1) << "the file's picture let go, the made one stays";
+    draw(true);
+    EXPECT_EQ(device_->textureCount(), textures);
+    auto shot = Shot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->PixelAt(25, 25), 0xff0000ffu) << "read from its file again";
+    EXPECT_EQ(shot->PixelAt(75, 25), 0x00ff00ffu);
+}
+
 // A solid menu over the whole window hides the scene: nothing of it is drawn
 // (or uploaded) until the menu goes; a see-through or smaller one does not.
 TEST_F(DeviceTest, ASolidFullScreenMenuHidesTheSceneUntilItGoes) {
