@@ -495,9 +495,7 @@ uint32_t GlDevice::UseTexture(const Texture& texture, bool mipmaps) {
         // The GPU has the picture now. Textures are never made const, so the
         // pixels are ours to drop; the size stays for layout.
         if (valid && !texture.keepPixels) std::vector<uint8_t>().swap(const_cast<Texture&>(texture).rgba);
-        g.reloadable = valid && texture.rgba.empty() && !texture.sourceFile.empty() && texture.version == 1;
     }
-    g.lastDrawn = frame_;
     if (newPixels || g.linear != texture.filterLinear || g.repeat != texture.repeat || (wantsMipmaps && !g.mipmapped)) {
         const GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -527,28 +525,9 @@ void GlDevice::PointInstances(uint32_t firstInstance) {
     }
 }
 
-void GlDevice::LetGoOfUnseenPictures() {
-    // A picture from a file that no frame has drawn for a few seconds (the
-    // car cards of a panel that closed, a menu's art during a drive) gives
-    // its GL memory back; drawing it again reads the file again.
-    constexpr uint64_t kUnseenFrames = 180;
-    if (frame_ % 60 != 0) return;
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.reloadable && frame_ - it->second.lastDrawn > kUnseenFrames) {
-            if (boundTexture_ == it->second.name) boundTexture_ = 0;
-            glDeleteTextures(1, &it->second.name);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void GlDevice::Draw(const FramePlan& plan) {
     if (!ready_) return;
-    ++frame_;
     FreeDead();
-    LetGoOfUnseenPictures();
     boundVao_ = 0;
     boundTexture_ = 0;
     // Under a solid full-screen UI nothing of the scene shows: it is not drawn,

@@ -65,10 +65,6 @@ private:
     struct GpuTexture {
         uint32_t name = 0;
         Channels channels = Channels::Rgba;
-        // Read from a file and unchanged since: its GL copy may go while
-        // nothing draws it, and comes back from the file when drawn again.
-        bool reloadable = false;
-        uint64_t lastDrawn = 0; // the frame that last used it
         uint64_t version = 0;
         bool linear = true, repeat = false;
         bool mipmapped = false;
@@ -84,7 +80,6 @@ private:
     bool UseSceneShaders();
     void ReleaseCompiler();
     void FreeDead();
-    void LetGoOfUnseenPictures();
     const GpuMesh& UseMesh(const Mesh& mesh);
     // mipmaps: the draw may shrink the picture (3D); the UI layer's never do.
     uint32_t UseTexture(const Texture& texture, bool mipmaps);
@@ -123,7 +118,6 @@ private:
     uint32_t boundVao_ = 0;
     uint32_t boundTexture_ = 0;
     int errorsLogged_ = 0;
-    uint64_t frame_ = 0; // frames drawn
     // The framebuffer a frame ends in: 0 for the window, DrawOffscreen's own
     // while it draws. A pass that draws elsewhere first binds this one back.
     uint32_t targetFramebuffer_ = 0;

@@ -319,35 +319,6 @@ TEST_F(DeviceTest, PicturesOfEveryChannelMixDrawTheirOwnColours) {
     EXPECT_EQ(shot->PixelAt(10, 50), 0x0000ffffu) << "a picture that gains colour shows it";
 }
 
-// A file's picture nothing has drawn for a few seconds lets its GL copy go and
-// reads its file again when it is drawn again; made pictures always stay.
-TEST_F(DeviceTest, AFilesPictureUnseenForAWhileLetsGoAndComesBackWhenDrawn) {
-    const std::string file = dir_ + "/red.png";
-    ASSERT_TRUE(Texture::FromRGBA(1, 1, {255, 0, 0, 255})->SavePng(file));
-    auto fromFile = Texture::LoadFile(file);
-    ASSERT_NE(fromFile, nullptr);
-    auto made = Texture::FromRGBA(1, 1, {0, 255, 0, 255});
-    auto draw = [&](bool both) {
-        Frame();
-        auto& ui = engine_->GetSubsystem<UiDrawList>();
-        if (both) ui.AddRect({0.f, 0.f, 50.f, 50.f}, Color{1.f}, fromFile.get());
-        ui.AddRect({50.f, 0.f, 50.f, 50.f}, Color{1.f}, made.get());
-        engine_->Render();
-    };
-    draw(true);
-    const size_t textures = device_->textureCount();
-    for (int i = 0; i < 100; ++i) draw(false);
-    EXPECT_EQ(device_->textureCount(), textures) << "a moment unseen keeps it";
-    for (int i = 0; i < 200; ++i) draw(false);
-    EXPECT_EQ(device_->textureCount(), textures - 1) << "the file's picture let go, the made one stays";
-    draw(true);
-    EXPECT_EQ(device_->textureCount(), textures);
-    auto shot = Shot();
-    ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->PixelAt(25, 25), 0xff0000ffu) << "read from its file again";
-    EXPECT_EQ(shot->PixelAt(75, 25), 0x00ff00ffu);
-}
-
 // A solid menu over the whole window hides the scene: nothing of it is drawn
 // (or uploaded) until the menu goes; a see-through or smaller one does not.
 TEST_F(DeviceTest, ASolidFullScreenMenuHidesTheSceneUntilItGoes) {
