@@ -1166,11 +1166,24 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setForceUpdateAllAabbs(false);
 }
 
-PhysicsWorld::~PhysicsWorld() = default;
+namespace {
+// The last engine asked for its world and that world (queries ask many times a
+// step); the world forgets itself here when it goes.
+const Engine* gCurrentEngine = nullptr;
+PhysicsWorld* gCurrentWorld = nullptr;
+} // namespace
+
+PhysicsWorld::~PhysicsWorld() {
+    if (gCurrentWorld == this) gCurrentWorld = nullptr, gCurrentEngine = nullptr;
+}
 
 PhysicsWorld* PhysicsWorld::Current() {
     Engine* e = Engine::Current();
-    return e ? &e->GetSubsystem<PhysicsWorld>() : nullptr;
+    if (!e) return nullptr;
+    if (gCurrentWorld && gCurrentEngine == e) return gCurrentWorld;
+    gCurrentWorld = &e->GetSubsystem<PhysicsWorld>();
+    gCurrentEngine = e;
+    return gCurrentWorld;
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
