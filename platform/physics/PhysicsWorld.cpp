@@ -26,6 +26,8 @@ constexpr float kMovedDot = 0.9999999f;
 // Static colliders checked for a move each step (all of a course in a few
 // tenths of a second). Things that move should have a kinematic Rigidbody.
 constexpr size_t kStaticChecksPerStep = 8;
+// How far around its probes a query keeps the static objects for the next ones (metres).
+constexpr float kProbeRoom = 3.f;
 
 struct Touch {
     uint64_t triggerKey = 0;
@@ -370,6 +372,25 @@ struct PhysicsWorld::Impl {
     };
     std::vector<ProbeCandidate> probeCandidates;
     btNodeStack probeStack;
+    // The static geometry and fixed triggers whose broadphase bounds meet a
+    // box around the last probes, kept while later probes stay inside that box
+    // and nothing there is added, moved or removed (bodies and the triggers
+    // riding on them move by themselves: they are looked at each query).
+    // Without a move Bullet only ever shrinks a static object's broadphase
+    // bounds, so a list taken from the box still holds every static object a
+    // probe inside it can meet; each is tested with its bounds as they are now.
+    struct NearStatics {
+        bool valid = false;
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+        std::vector<btDbvtProxy*> proxies;
+    } nearStatics;
+    // A static object was added or moved: the list is stale if it lies in the box.
+    void StaticPlaced(const btCollisionObject& o) {
+        if (!nearStatics.valid) return;
+        const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+        const btDbvtVolume box = btDbvtVolume::FromMM(nearStatics.lo, nearStatics.hi);
+        if (!proxy || !proxy->leaf || Intersect(proxy->leaf->volume, box)) nearStatics.valid = false;
+    }
 
     ~Impl() {
         for (auto& b : bodies) {
@@ -440,6 +461,7 @@ void PhysicsWorld::Impl::CreateOwn(Collider& c, BodyRec* follow) {
         CaptureChain(c.gameObject(), rec->chain);
     }
     world.addCollisionObject(&o, rec->trigger ? kGroupTrigger : kGroupStatic, rec->trigger ? kMaskTrigger : kMaskStatic);
+    StaticPlaced(o);
     c.own_ = rec.get();
     if (follow) followers.push_back(rec.get());
     SweepEntry e;
@@ -453,6 +475,7 @@ void PhysicsWorld::Impl::CreateOwn(Collider& c, BodyRec* follow) {
 }
 
 void PhysicsWorld::Impl::DestroyOwn(ColliderRec* rec) {
+    nearStatics.valid = false; // it may be on the list
     world.removeCollisionObject(rec->object.get());
     std::erase(followers, rec);
     if (Collider* c = rec->collider.Get()) c->own_ = nullptr;
@@ -847,9 +870,11 @@ void PhysicsWorld::Impl::PlaceMoved(bool allStatics) {
             o->object->setWorldTransform(btTransform(ToBt(rot), ToBt(pos)));
             world.addCollisionObject(o->object.get(), o->trigger ? kGroupTrigger : kGroupStatic,
                                      o->trigger ? kMaskTrigger : kMaskStatic);
+            nearStatics.valid = false; // a new broadphase proxy: the list may hold the old one
         } else {
             o->object->setWorldTransform(btTransform(ToBt(rot), ToBt(pos)));
             world.updateSingleAabb(o->object.get());
+            StaticPlaced(*o->object);
         }
         CaptureChain(c->gameObject(), o->chain);
         KeepSweepEntry(e);
@@ -1141,11 +1166,24 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setForceUpdateAllAabbs(false);
 }
 
-PhysicsWorld::~PhysicsWorld() = default;
+namespace {
+// The last engine asked for its world and that world (queries ask many times a
+// step); the world forgets itself here when it goes.
+const Engine* gCurrentEngine = nullptr;
+PhysicsWorld* gCurrentWorld = nullptr;
+} // namespace
+
+PhysicsWorld::~PhysicsWorld() {
+    if (gCurrentWorld == this) gCurrentWorld = nullptr, gCurrentEngine = nullptr;
+}
 
 PhysicsWorld* PhysicsWorld::Current() {
     Engine* e = Engine::Current();
-    return e ? &e->GetSubsystem<PhysicsWorld>() : nullptr;
+    if (!e) return nullptr;
+    if (gCurrentWorld && gCurrentEngine == e) return gCurrentWorld;
+    gCurrentWorld = &e->GetSubsystem<PhysicsWorld>();
+    gCurrentEngine = e;
+    return gCurrentWorld;
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
@@ -1336,25 +1374,51 @@ size_t PhysicsWorld::RaycastProbes(std::span<const RayProbe> probes, std::span<P
     const int mask = kGroupStatic | kGroupDynamic | kGroupKinematic | (hitTriggers ? kGroupTrigger : 0);
     const btCollisionObject* skip = nullptr;
     if (ignore && ignore->rec_) skip = ignore->rec_->body.get();
-    struct Collect : btDbvt::ICollide {
-        Collect(std::vector<Impl::ProbeCandidate>* o, int m, const btCollisionObject* k) : out(o), mask(m), skip(k) {}
-        std::vector<Impl::ProbeCandidate>* out;
-        int mask;
-        const btCollisionObject* skip;
-        using btDbvt::ICollide::Process;
-        void Process(const btDbvtNode* leaf) override {
-            const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-            if (!(proxy->m_collisionFilterGroup & mask) || !(kGroupQuery & proxy->m_collisionFilterMask)) return;
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (o == skip) return;
-            out->push_back({o, leaf->volume.Mins(), leaf->volume.Maxs()});
-        }
-    } collect(&s.probeCandidates, mask, skip);
     s.probeCandidates.clear();
     // A little room: the broadphase's ray test may take a box the ray only grazes.
     const btVector3 slack(1e-2f, 1e-2f, 1e-2f);
-    const btDbvtVolume box = btDbvtVolume::FromMM(lo - slack, hi + slack);
-    for (const btDbvt& set : s.broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, box, s.probeStack, collect);
+    const btVector3 boxLo = lo - slack, boxHi = hi + slack;
+    const btDbvtVolume box = btDbvtVolume::FromMM(boxLo, boxHi);
+    Impl::NearStatics& near = s.nearStatics;
+    if (!near.valid || !(near.lo.x() <= boxLo.x() && near.lo.y() <= boxLo.y() && near.lo.z() <= boxLo.z() &&
+                         boxHi.x() <= near.hi.x() && boxHi.y() <= near.hi.y() && boxHi.z() <= near.hi.z())) {
+        // One walk of the broadphase for a box with room around the probes.
+        struct Collect : btDbvt::ICollide {
+            explicit Collect(std::vector<btDbvtProxy*>* o) : out(o) {}
+            std::vector<btDbvtProxy*>* out;
+            using btDbvt::ICollide::Process;
+            void Process(const btDbvtNode* leaf) override {
+                auto* proxy = static_cast<btDbvtProxy*>(leaf->data);
+                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                const auto* rec = static_cast<const RecBase*>(o->getUserPointer());
+                if (!rec || rec->kind != RecBase::kCollider || static_cast<const ColliderRec*>(rec)->follow) return;
+                out->push_back(proxy);
+            }
+        } collect(&near.proxies);
+        const btVector3 room(kProbeRoom, kProbeRoom, kProbeRoom);
+        near.proxies.clear();
+        near.lo = boxLo - room;
+        near.hi = boxHi + room;
+        near.valid = true;
+        const btDbvtVolume wide = btDbvtVolume::FromMM(near.lo, near.hi);
+        for (const btDbvt& set : s.broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, wide, s.probeStack, collect);
+    }
+    // The objects whose bounds meet the box around the probes, with the group
+    // filter Bullet's ray test uses.
+    auto consider = [&](btBroadphaseProxy* handle) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(handle);
+        if (!(proxy->m_collisionFilterGroup & mask) || !(kGroupQuery & proxy->m_collisionFilterMask)) return;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o == skip || !Intersect(proxy->leaf->volume, box)) return;
+        s.probeCandidates.push_back({o, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()});
+    };
+    for (btDbvtProxy* proxy : near.proxies) consider(proxy);
+    for (const auto& b : s.bodies) {
+        if (b->inWorld && b->body->getBroadphaseHandle()) consider(b->body->getBroadphaseHandle());
+    }
+    for (ColliderRec* o : s.followers) {
+        if (o->object->getBroadphaseHandle()) consider(o->object->getBroadphaseHandle());
+    }
 
     // Each probe against the candidates its ray meets, the way Bullet's own
     // ray test chooses them, with its narrow test: the same hits.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -439,6 +440,30 @@ TEST_F(PhysicsTest, RayAndLineCastsHitWhatTheyShould) {
 namespace sr {
 namespace {
 
+// Every probe must report exactly what RaycastAll reports, minus the ignored
+// body, bit for bit. Returns the number of hits.
+size_t ExpectProbesMatchRaycastAll(const std::vector<RayProbe>& probes, const Rigidbody* self, int mask,
+                                   QueryTriggerInteraction triggers) {
+    std::vector<ProbeHit> hits(64);
+    const size_t n = Physics::RaycastProbes(probes, hits, self, mask, triggers);
+    std::vector<ProbeHit> want;
+    for (size_t p = 0; p < probes.size(); ++p) {
+        for (const RaycastHit& h : Physics::RaycastAll(probes[p].origin, probes[p].direction, probes[p].maxDistance,
+                                                       mask, triggers)) {
+            if (h.rigidbody() != self) want.push_back({int(p), h});
+        }
+    }
+    EXPECT_EQ(n, want.size());
+    for (size_t i = 0; i < std::min(n, want.size()); ++i) {
+        EXPECT_EQ(hits[i].probe, want[i].probe);
+        EXPECT_EQ(hits[i].hit.collider, want[i].hit.collider);
+        EXPECT_EQ(hits[i].hit.distance, want[i].hit.distance);
+        EXPECT_EQ(hits[i].hit.normal, want[i].hit.normal);
+        EXPECT_EQ(hits[i].hit.point, want[i].hit.point);
+    }
+    return n;
+}
+
 // Probes are a fast path for RaycastAll around a body: over a field of boxes
 // (turned, on layers, triggers, a moving compound body, the probing body
 // itself) every probe must report exactly what RaycastAll reports, minus the
@@ -501,24 +526,9 @@ TEST_F(PhysicsTest, ProbesReportExactlyWhatRaycastAllDoes) {
             probes.push_back({far + Vec3(off, -1.5f, 0.f), Vec3(0.f, 1.f, 0.f), 3.f});
         }
         for (const Setting& s : settings) {
-            std::vector<ProbeHit> hits(64);
-            const size_t n = Physics::RaycastProbes(probes, hits, self, s.mask, s.triggers);
-            std::vector<ProbeHit> want;
-            for (size_t p = 0; p < probes.size(); ++p) {
-                for (const RaycastHit& h : Physics::RaycastAll(probes[p].origin, probes[p].direction,
-                                                               probes[p].maxDistance, s.mask, s.triggers)) {
-                    if (h.rigidbody() != self) want.push_back({int(p), h});
-                }
-            }
-            ASSERT_EQ(n, want.size()) << "round " << round;
-            for (size_t i = 0; i < n; ++i) {
-                EXPECT_EQ(hits[i].probe, want[i].probe);
-                EXPECT_EQ(hits[i].hit.collider, want[i].hit.collider);
-                EXPECT_EQ(hits[i].hit.distance, want[i].hit.distance);
-                EXPECT_EQ(hits[i].hit.normal, want[i].hit.normal);
-                EXPECT_EQ(hits[i].hit.point, want[i].hit.point);
-            }
-            hitsSeen += int(n);
+            SCOPED_TRACE("round " + std::to_string(round));
+            hitsSeen += int(ExpectProbesMatchRaycastAll(probes, self, s.mask, s.triggers));
+            if (HasFailure()) return;
         }
     }
     EXPECT_GT(hitsSeen, 100); // the field is dense enough to mean something
@@ -532,6 +542,74 @@ TEST_F(PhysicsTest, ProbesReportExactlyWhatRaycastAllDoes) {
     ASSERT_EQ(Physics::RaycastProbes(across, few, nullptr, Physics::kAllLayers, QueryTriggerInteraction::Collide), 2u);
     EXPECT_EQ(few[0].hit.collider, all[0].hit.collider);
     EXPECT_EQ(few[1].hit.collider, all[1].hit.collider);
+}
+
+// Probes that stay in one place while the world around them changes: static
+// geometry moved into and out of their way, added and removed, a platform
+// driven into them, triggers that come and go. Each time they report what
+// RaycastAll reports, and the change shows.
+TEST_F(PhysicsTest, ProbesSeeTheWorldChangeAroundThem) {
+    Box("Ground", Vec3(0.f, -1.f, 0.f), Vec3(40.f, 1.f, 40.f));
+    BoxCollider* wall = Box("Wall", Vec3(8.f, 0.f, 0.f), Vec3(0.5f, 2.f, 6.f));
+    Rigidbody* platform = Body("Platform", Vec3(0.f, 0.f, 9.f), Vec3(3.f, 1.f, 1.f));
+    platform->SetKinematic(true);
+    Rigidbody* self = Body("Self", Vec3(0.f, 0.5f, 0.f), Vec3(1.8f, 0.8f, 4.f));
+    self->SetUseGravity(false);
+    Run(2);
+    Physics::SyncTransforms();
+
+    auto feelers = [](float dz) {
+        std::vector<RayProbe> probes;
+        for (float z : {1.6f, 0.f, -1.6f}) {
+            probes.push_back({Vec3(0.f, 0.5f, z + dz), Vec3(1.f, 0.f, 0.f), 1.2f});
+            probes.push_back({Vec3(0.f, 0.5f, z + dz), Vec3(-1.f, 0.f, 0.f), 1.2f});
+        }
+        for (float x : {-0.7f, 0.7f}) probes.push_back({Vec3(x, 0.5f, dz), Vec3(0.f, 0.f, 1.f), 2.3f});
+        return probes;
+    };
+    auto hitsOn = [&](const std::vector<RayProbe>& probes, const Collider* c, QueryTriggerInteraction triggers) {
+        std::vector<ProbeHit> hits(64);
+        const size_t n = Physics::RaycastProbes(probes, hits, self, Physics::kAllLayers, triggers);
+        return std::count_if(hits.begin(), hits.begin() + long(n), [&](const ProbeHit& h) { return h.hit.collider == c; });
+    };
+    auto check = [&](const char* what, float dz = 0.f) {
+        SCOPED_TRACE(what);
+        ExpectProbesMatchRaycastAll(feelers(dz), self, Physics::kAllLayers, QueryTriggerInteraction::Ignore);
+        ExpectProbesMatchRaycastAll(feelers(dz), self, Physics::kAllLayers, QueryTriggerInteraction::Collide);
+    };
+    check("open ground");
+    EXPECT_EQ(hitsOn(feelers(0.f), wall, QueryTriggerInteraction::Ignore), 0);
+
+    wall->transform().localPosition = Vec3(1.2f, 0.f, 0.f); // into the right-hand feelers' reach
+    Physics::SyncTransforms();
+    check("wall moved in");
+    EXPECT_EQ(hitsOn(feelers(0.f), wall, QueryTriggerInteraction::Ignore), 3);
+    check("a little further on", 0.3f);
+    wall->transform().localPosition = Vec3(-8.f, 0.f, 0.f);
+    Physics::SyncTransforms();
+    check("wall moved away");
+    EXPECT_EQ(hitsOn(feelers(0.f), wall, QueryTriggerInteraction::Ignore), 0);
+
+    BoxCollider* post = Box("Post", Vec3(-1.15f, 0.5f, 1.6f), Vec3(0.4f, 1.f, 0.4f));
+    check("post added");
+    EXPECT_EQ(hitsOn(feelers(0.f), post, QueryTriggerInteraction::Ignore), 1);
+    BoxCollider* zone = Box("Zone", Vec3(1.15f, 0.5f, -1.6f), Vec3(0.4f, 1.f, 1.f), true);
+    check("trigger added");
+    EXPECT_EQ(hitsOn(feelers(0.f), zone, QueryTriggerInteraction::Ignore), 0);
+    EXPECT_EQ(hitsOn(feelers(0.f), zone, QueryTriggerInteraction::Collide), 1);
+    post->transform().localScale = Vec3(1.f, 1.f, 10.f); // a new shape: a new broadphase entry
+    Physics::SyncTransforms();
+    check("post stretched");
+    EXPECT_EQ(hitsOn(feelers(0.f), post, QueryTriggerInteraction::Ignore), 2);
+    Destroy(&post->gameObject());
+    Destroy(&zone->gameObject());
+    Run(1);
+    check("post and trigger removed");
+
+    platform->transform().SetPosition(Vec3(0.f, 0.5f, 2.6f)); // in front of the forward feelers
+    Run(1);
+    check("platform moved in");
+    EXPECT_EQ(hitsOn(feelers(0.f), platform->gameObject().GetComponent<BoxCollider>(), QueryTriggerInteraction::Ignore), 2);
 }
 
 } // namespace
