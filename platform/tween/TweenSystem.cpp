@@ -16,8 +16,6 @@ constexpr double kTimeSlack = 1e-6;
 TweenSystem::TweenSystem() {
     tweens_.reserve(64);
     spare_.reserve(64);
-    // A few slots ready, so the first tweens of a drive allocate nothing.
-    for (int i = 0; i < 16; ++i) spare_.push_back(std::make_unique<TweenState>());
 }
 
 TweenState& TweenSystem::Add(GameObject* target, float duration, Tween::Begin begin) {
