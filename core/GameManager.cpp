@@ -250,24 +250,44 @@ void GameManager::ScheduleDailyRewardNotification() {
 // ---------------------------------------------------------------- diagnostics
 
 namespace {
-std::string Underscored(std::string s) {
-    for (char& c : s) {
-        if (c == ' ') c = '_';
+
+// An analytics line put together on the stack ("Analytic | " and the parts,
+// spaces in names made underscores); a line too long for it goes to the heap.
+class AnalyticLine {
+public:
+    AnalyticLine() { Add("Analytic | "); }
+    AnalyticLine& Add(std::string_view s, bool underscored = false) {
+        for (char c : s) Put(underscored && c == ' ' ? '_' : c);
+        return *this;
     }
-    return s;
-}
+    void Write() const { sr::Log::Info(long_.empty() ? std::string_view(buf_, n_) : std::string_view(long_)); }
+
+private:
+    void Put(char c) {
+        if (!long_.empty() || n_ == sizeof buf_) {
+            if (long_.empty()) long_.assign(buf_, n_);
+            long_ += c;
+            return;
+        }
+        buf_[n_++] = c;
+    }
+    char buf_[192];
+    size_t n_ = 0;
+    std::string long_;
+};
+
 } // namespace
 
 void GameManager::Log(const std::string& str) { sr::Log::Info("<color=green> LOG -> </color>" + str); }
-void GameManager::Log_Analytic(const std::string& str) { sr::Log::Info("Analytic | " + str); }
+void GameManager::Log_Analytic(std::string_view str) { AnalyticLine().Add(str).Write(); }
 
-void GameManager::FBAnalytic_EventLevel_Started(const std::string& Mode, const std::string& level) {
-    Log_Analytic("Level_started_Mode_" + Underscored(Mode) + "_Level_" + level);
+void GameManager::FBAnalytic_EventLevel_Started(std::string_view Mode, std::string_view level) {
+    AnalyticLine().Add("Level_started_Mode_").Add(Mode, true).Add("_Level_").Add(level).Write();
 }
-void GameManager::FBAnalytic_EventLevel_Complete(const std::string& Mode, const std::string& level) {
-    Log_Analytic("Level_complete_Mode_" + Underscored(Mode) + "_Level_" + level);
+void GameManager::FBAnalytic_EventLevel_Complete(std::string_view Mode, std::string_view level) {
+    AnalyticLine().Add("Level_complete_Mode_").Add(Mode, true).Add("_Level_").Add(level).Write();
 }
-void GameManager::FBAnalytic_EventLevel_Fail(const std::string& Mode, const std::string& level) {
-    Log_Analytic("Level_Fail_Mode_" + Underscored(Mode) + "_Level_" + level);
+void GameManager::FBAnalytic_EventLevel_Fail(std::string_view Mode, std::string_view level) {
+    AnalyticLine().Add("Level_Fail_Mode_").Add(Mode, true).Add("_Level_").Add(level).Write();
 }
-void GameManager::FBAnalytic_EventDesign(const std::string& eventName) { Log_Analytic(Underscored(eventName)); }
+void GameManager::FBAnalytic_EventDesign(std::string_view eventName) { AnalyticLine().Add(eventName, true).Write(); }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Component.hpp"
@@ -97,11 +98,11 @@ public:
     // Diagnostics.
     void Log(const std::string& str);
     void Log(const std::string&, const std::string&) {}
-    void Log_Analytic(const std::string& str);
-    void FBAnalytic_EventLevel_Started(const std::string& Mode, const std::string& level);
-    void FBAnalytic_EventLevel_Complete(const std::string& Mode, const std::string& level);
-    void FBAnalytic_EventLevel_Fail(const std::string& Mode, const std::string& level);
-    void FBAnalytic_EventDesign(const std::string& eventName);
+    void Log_Analytic(std::string_view str);
+    void FBAnalytic_EventLevel_Started(std::string_view Mode, std::string_view level);
+    void FBAnalytic_EventLevel_Complete(std::string_view Mode, std::string_view level);
+    void FBAnalytic_EventLevel_Fail(std::string_view Mode, std::string_view level);
+    void FBAnalytic_EventDesign(std::string_view eventName);
     void Permanent_Log(const std::string&) {}
     void Log_ImplementationError(const std::string&) {}
 

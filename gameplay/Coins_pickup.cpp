@@ -19,7 +19,10 @@ void Coins_pickup::OnTriggerEnter(sr::Collider& other) {
     // A car's colliders are parts of it: the car is what enters.
     sr::Rigidbody* body = other.attachedRigidbody();
     const sr::GameObject& entering = body ? body->gameObject() : other.gameObject();
-    sr::Log::Info(entering.tag);
+    if (!touchLogged_) {
+        touchLogged_ = true;
+        sr::Log::Info(entering.tag);
+    }
     if (entering.tag != "Player" || picked_) return;
     picked_ = true;
     sr::PlayerPrefs::SetInt(kCounterKey, sr::PlayerPrefs::GetInt(kCounterKey, 0) + amount_);

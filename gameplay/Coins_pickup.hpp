@@ -22,4 +22,5 @@ public:
 
 private:
     bool picked_ = false;
+    bool touchLogged_ = false; // the first toucher's tag is logged, not every touch
 };

@@ -55,6 +55,13 @@ uint32_t Fnv1a(const char* data, size_t n) {
 
 void DriveRecord::Clear() { *this = DriveRecord{}; }
 
+void DriveRecord::Reserve(size_t steps, size_t stepsPerSample) {
+    const size_t samples = steps / std::max<size_t>(stepsPerSample, 1) + 1;
+    inputs_.reserve(steps / 4);          // the inputs change every few steps at most
+    samples_.reserve(samples * 21);      // a whole-position sample is 21 bytes
+    states_.reserve(samples / 4 + 8);    // the clock ticks once a second
+}
+
 uint16_t DriveRecord::PackInput(const sr::CarInput& in) {
     const int gas = std::clamp(int(std::lround(double(in.gas) * 15.0)), 0, 15);
     const int steer = std::clamp(int(std::lround(double(in.steer) * 255.0)), -255, 255) + 255; // 0..510

@@ -41,6 +41,9 @@ public:
     };
 
     void Clear();
+    // Room for a drive of `steps` fixed steps sampled every `stepsPerSample`,
+    // so recording it allocates nothing on the way.
+    void Reserve(size_t steps, size_t stepsPerSample);
     void AddInput(const sr::CarInput& input);
     void AddSample(const Pose& pose, const State& state);
 

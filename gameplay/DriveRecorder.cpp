@@ -22,6 +22,7 @@ SR_DEFINE_CLASS(DriveRecorder)
 namespace {
 
 constexpr int kStepsPerSample = 5; // 0.1 s of 0.02 s fixed steps
+constexpr size_t kReservedSteps = 3 * 60 * 50; // three minutes of fixed steps, more than a level takes
 constexpr int64_t kResultsSearchFrames = 60;
 
 void Walk(sr::GameObject& o, const std::function<void(sr::GameObject&)>& visit) {
@@ -125,6 +126,7 @@ void DriveRecorder::FixedUpdate() {
         if (!hud || !hud->timerRunning()) return;
         started_ = true;
         coinsAtStart_ = Coins();
+        record_.Reserve(kReservedSteps, kStepsPerSample);
         if (DB* db = Toolbox::DB()) {
             mode_ = db->Prefs().lastSelectedGameMode;
             level_ = db->Prefs().Get_LastSelectedLevelOfCurrentGameMode();

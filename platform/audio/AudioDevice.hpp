@@ -8,6 +8,8 @@
 // clamped to 0..1. Only AudioSystem talks to a device.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 #include <unordered_map>
 
@@ -39,7 +41,7 @@ class NullAudioDevice : public AudioDevice {
 public:
     const char* name() const override { return "null"; }
     uint32_t Start(const AudioClip& clip, float volume, bool loop) override;
-    void Stop(uint32_t voice) override { voices_.erase(voice); }
+    void Stop(uint32_t voice) override;
     void SetVolume(uint32_t, float) override {}
     void SetPaused(uint32_t voice, bool paused) override;
     void SetPitch(uint32_t voice, float pitch) override;
@@ -55,8 +57,12 @@ private:
         bool loop = false;
         bool paused = false;
         float pitch = 1.f;
+        uint32_t id = 0;
     };
-    std::unordered_map<uint32_t, Voice> voices_;
+    Voice* Find(uint32_t voice);
+    // By rising id (ids are handed out in order); kept capacity, so starting a
+    // sound allocates nothing once a few have played.
+    std::vector<Voice> voices_;
     uint32_t next_ = 1;
 };
 

@@ -19,43 +19,53 @@ constexpr size_t kMaxRecords = 4096;
 
 // ------------------------------------------------------------ the null device
 
+NullAudioDevice::Voice* NullAudioDevice::Find(uint32_t voice) {
+    auto it = std::lower_bound(voices_.begin(), voices_.end(), voice,
+                               [](const Voice& v, uint32_t id) { return v.id < id; });
+    return it != voices_.end() && it->id == voice ? &*it : nullptr;
+}
+
 uint32_t NullAudioDevice::Start(const AudioClip& clip, float, bool loop) {
     const uint32_t id = next_++;
     Voice v;
     v.length = double(clip.length);
     v.loop = loop;
-    voices_[id] = v;
+    v.id = id;
+    voices_.push_back(v);
     return id;
 }
 
+void NullAudioDevice::Stop(uint32_t voice) {
+    if (Voice* v = Find(voice)) voices_.erase(voices_.begin() + (v - voices_.data()));
+}
+
 void NullAudioDevice::SetPaused(uint32_t voice, bool paused) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = paused;
+    if (Voice* v = Find(voice)) v->paused = paused;
 }
 
 void NullAudioDevice::SetPitch(uint32_t voice, float pitch) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.pitch = pitch;
+    if (Voice* v = Find(voice)) v->pitch = pitch;
 }
 
 float NullAudioDevice::PitchOf(uint32_t voice) const {
-    auto it = voices_.find(voice);
-    return it == voices_.end() ? 1.f : it->second.pitch;
+    const Voice* v = const_cast<NullAudioDevice*>(this)->Find(voice);
+    return v ? v->pitch : 1.f;
 }
 
 bool NullAudioDevice::Finished(uint32_t voice) {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return true;
-    const Voice& v = it->second;
+    Voice* v = Find(voice);
+    if (!v) return true;
     // A clip of length L started at frame 0 is heard through the frames that
     // cover L seconds; the tolerance keeps 6 frames of 1/60 s at 0.1 s.
-    if (v.loop || v.elapsed + 1e-6 < v.length) return false;
+    if (v->loop || v->elapsed + 1e-6 < v->length) return false;
     // Over, and forgotten, as a sound card frees the channel: a voice nobody
     // stops would otherwise be advanced every frame for good.
-    voices_.erase(it);
+    voices_.erase(voices_.begin() + (v - voices_.data()));
     return true;
 }
 
 void NullAudioDevice::Advance(double seconds) {
-    for (auto& [id, v] : voices_) {
+    for (Voice& v : voices_) {
         if (!v.paused) v.elapsed += seconds;
     }
 }
@@ -65,6 +75,8 @@ void NullAudioDevice::Advance(double seconds) {
 AudioSystem::AudioSystem() {
     if (!Application::isHeadless()) device_ = MixerAudioDevice::Open();
     if (!device_) device_ = std::make_unique<NullAudioDevice>();
+    voices_.reserve(32);
+    records_.reserve(256);
 }
 
 AudioSystem::~AudioSystem() {
@@ -214,8 +226,8 @@ void AudioSystem::Record(AudioRecordKind kind, const std::string& clip, float vo
     r.pitch = pitch;
     r.time = Time::realtimeSinceStartup();
     r.source = source.gameObject().name;
+    if (records_.size() >= kMaxRecords) records_.erase(records_.begin());
     records_.push_back(std::move(r));
-    if (records_.size() > kMaxRecords) records_.pop_front();
 }
 
 int AudioSystem::CountRecords(AudioRecordKind kind, const std::string& clip) const {

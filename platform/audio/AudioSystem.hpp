@@ -68,7 +68,7 @@ public:
     int VoiceCount(const AudioSource& source) const;
     void Preload(const AudioClip& clip);
 
-    const std::deque<AudioRecord>& records() const { return records_; }
+    const std::vector<AudioRecord>& records() const { return records_; }
     void ClearRecords() { records_.clear(); }
     // How many records of this kind name this clip.
     int CountRecords(AudioRecordKind kind, const std::string& clip) const;
@@ -100,7 +100,9 @@ private:
 
     std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;
-    std::deque<AudioRecord> records_;
+    // Oldest first, at most kMaxRecords. A vector, not a deque: a deque takes
+    // a new block every few sounds.
+    std::vector<AudioRecord> records_;
     uint32_t nextVoice_ = 1;
     bool held_ = false;
 };

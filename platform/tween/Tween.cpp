@@ -21,7 +21,7 @@ TweenState* Live(uint64_t id) {
     return s ? s->Find(id) : nullptr;
 }
 
-TweenHandle Start(GameObject* target, float duration, std::function<Tween::Applier()> begin) {
+TweenHandle Start(GameObject* target, float duration, Tween::Begin begin) {
     TweenSystem* s = System();
     if (!s) {
         Log::Warning("Tween: no engine is running; the tween is dropped");
@@ -118,19 +118,19 @@ TweenHandle& TweenHandle::SetPaused(bool paused) {
     if (TweenState* t = Live(id_)) t->paused = paused;
     return *this;
 }
-TweenHandle& TweenHandle::OnStart(std::function<void()> fn) {
+TweenHandle& TweenHandle::OnStart(SmallFunction<void()> fn) {
     if (TweenState* t = Live(id_)) t->onStart = std::move(fn);
     return *this;
 }
-TweenHandle& TweenHandle::OnUpdate(std::function<void(float)> fn) {
+TweenHandle& TweenHandle::OnUpdate(SmallFunction<void(float)> fn) {
     if (TweenState* t = Live(id_)) t->onUpdate = std::move(fn);
     return *this;
 }
-TweenHandle& TweenHandle::OnStepComplete(std::function<void()> fn) {
+TweenHandle& TweenHandle::OnStepComplete(SmallFunction<void()> fn) {
     if (TweenState* t = Live(id_)) t->onStepComplete = std::move(fn);
     return *this;
 }
-TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
+TweenHandle& TweenHandle::OnComplete(SmallFunction<void()> fn) {
     if (TweenState* t = Live(id_)) t->onComplete = std::move(fn);
     return *this;
 }
@@ -185,16 +185,18 @@ TweenHandle Tween::RotateLocal(GameObject* o, const Vec3& to, float d) {
 }
 
 TweenHandle Tween::Value(float from, float to, float duration, std::function<void(float)> setter) {
-    return Start(nullptr, duration, [from, to, setter = std::move(setter)]() -> Applier {
-        return [from, to, setter](float x) {
+    // The setter moves on into the applier: a tween begins once.
+    return Start(nullptr, duration, [from, to, setter = std::move(setter)]() mutable -> Applier {
+        return [from, to, setter = std::move(setter)](float x) {
             if (setter) setter(from + (to - from) * x);
         };
     });
 }
 
 TweenHandle Tween::Value(const Vec3& from, const Vec3& to, float duration, std::function<void(const Vec3&)> setter) {
-    return Start(nullptr, duration, [from, to, setter = std::move(setter)]() -> Applier {
-        return [from, to, setter](float x) {
+    // The setter moves on into the applier: a tween begins once.
+    return Start(nullptr, duration, [from, to, setter = std::move(setter)]() mutable -> Applier {
+        return [from, to, setter = std::move(setter)](float x) {
             if (setter) setter(from + (to - from) * x);
         };
     });
@@ -202,23 +204,24 @@ TweenHandle Tween::Value(const Vec3& from, const Vec3& to, float duration, std::
 
 TweenHandle Tween::Value(const Color& from, const Color& to, float duration,
                          std::function<void(const Color&)> setter) {
-    return Start(nullptr, duration, [from, to, setter = std::move(setter)]() -> Applier {
-        return [from, to, setter](float x) {
+    // The setter moves on into the applier: a tween begins once.
+    return Start(nullptr, duration, [from, to, setter = std::move(setter)]() mutable -> Applier {
+        return [from, to, setter = std::move(setter)](float x) {
             if (setter) setter(from + (to - from) * x);
         };
     });
 }
 
-TweenHandle Tween::Custom(GameObject* target, float duration, std::function<Applier()> begin) {
+TweenHandle Tween::Custom(GameObject* target, float duration, Begin begin) {
     if (target && target->IsDestroying()) return {};
     return Start(target, duration, std::move(begin));
 }
 
-TweenHandle Tween::DelayedCall(float seconds, std::function<void()> onComplete) {
+TweenHandle Tween::DelayedCall(float seconds, SmallFunction<void()> onComplete) {
     return DelayedCall(nullptr, seconds, std::move(onComplete));
 }
 
-TweenHandle Tween::DelayedCall(GameObject* target, float seconds, std::function<void()> onComplete) {
+TweenHandle Tween::DelayedCall(GameObject* target, float seconds, SmallFunction<void()> onComplete) {
     if (target && target->IsDestroying()) return {};
     TweenHandle h = Start(target, seconds, nullptr);
     if (TweenState* t = Live(h.id())) {

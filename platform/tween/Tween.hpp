@@ -35,6 +35,7 @@
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Math.hpp"
 #include "platform/tween/Ease.hpp"
+#include "platform/tween/SmallFunction.hpp"
 
 namespace sr {
 
@@ -63,13 +64,13 @@ public:
     TweenHandle& SetPaused(bool paused);
 
     // Once, when the delay is over, before the first step.
-    TweenHandle& OnStart(std::function<void()> fn);
+    TweenHandle& OnStart(SmallFunction<void()> fn);
     // Every step, with the eased progress just applied.
-    TweenHandle& OnUpdate(std::function<void(float)> fn);
+    TweenHandle& OnUpdate(SmallFunction<void(float)> fn);
     // At the end of every loop, the last one included.
-    TweenHandle& OnStepComplete(std::function<void()> fn);
+    TweenHandle& OnStepComplete(SmallFunction<void()> fn);
     // After the last loop (see the header comment).
-    TweenHandle& OnComplete(std::function<void()> fn);
+    TweenHandle& OnComplete(SmallFunction<void()> fn);
 
     // Stops it. complete = true first puts it at its end value and runs its
     // completion.
@@ -83,7 +84,9 @@ class Tween {
 public:
     // Applies a progress value: 0 at the start, 1 at the end, past 1 when an
     // ease overshoots, n + p in the n-th incremental loop.
-    using Applier = std::function<void(float)>;
+    // Kept inside the tween (no allocation) up to SmallFunction's size.
+    using Applier = SmallFunction<void(float)>;
+    using Begin = SmallFunction<Applier()>;
 
     // World position (MoveX/Y/Z: one world axis), then the local ones.
     static TweenHandle Move(GameObject* object, const Vec3& to, float duration);
@@ -114,12 +117,12 @@ public:
     // The building block of the helpers: when the tween starts (after its
     // delay) `begin` runs, reads the start values, and returns the applier.
     // `target` may be null (no target).
-    static TweenHandle Custom(GameObject* target, float duration, std::function<Applier()> begin);
+    static TweenHandle Custom(GameObject* target, float duration, Begin begin);
 
     // Calls `onComplete` after `seconds` of game time (at the end of every
     // repeat when repeated). The targeted form dies with its object.
-    static TweenHandle DelayedCall(float seconds, std::function<void()> onComplete);
-    static TweenHandle DelayedCall(GameObject* target, float seconds, std::function<void()> onComplete);
+    static TweenHandle DelayedCall(float seconds, SmallFunction<void()> onComplete);
+    static TweenHandle DelayedCall(GameObject* target, float seconds, SmallFunction<void()> onComplete);
 
     static void Kill(TweenHandle handle, bool complete = false);
     // Kills every tween whose target is `object`; returns how many.

@@ -13,8 +13,19 @@ constexpr double kTimeSlack = 1e-6;
 
 } // namespace
 
-TweenState& TweenSystem::Add(GameObject* target, float duration, std::function<Tween::Applier()> begin) {
-    auto t = std::make_unique<TweenState>();
+TweenSystem::TweenSystem() {
+    tweens_.reserve(64);
+    spare_.reserve(64);
+}
+
+TweenState& TweenSystem::Add(GameObject* target, float duration, Tween::Begin begin) {
+    std::unique_ptr<TweenState> t;
+    if (spare_.empty()) {
+        t = std::make_unique<TweenState>();
+    } else {
+        t = std::move(spare_.back());
+        spare_.pop_back();
+    }
     t->id = nextId_++;
     t->target.Reset(target);
     t->hasTarget = target != nullptr;
@@ -22,14 +33,14 @@ TweenState& TweenSystem::Add(GameObject* target, float duration, std::function<T
     t->duration = std::max(0.f, duration);
     t->begin = std::move(begin);
     TweenState& ref = *t;
-    byId_[ref.id] = &ref;
     tweens_.push_back(std::move(t));
     return ref;
 }
 
 TweenState* TweenSystem::Find(uint64_t id) {
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
+    auto it = std::lower_bound(tweens_.begin(), tweens_.end(), id,
+                               [](const std::unique_ptr<TweenState>& t, uint64_t v) { return t->id < v; });
+    return it != tweens_.end() && (*it)->id == id && !(*it)->dead ? it->get() : nullptr;
 }
 
 bool TweenSystem::TargetGone(const TweenState& t) const {
@@ -49,7 +60,6 @@ float TweenSystem::ProgressAt(const TweenState& t, int loop, float p) {
 
 void TweenSystem::Finish(TweenState& t) {
     t.dead = true;
-    byId_.erase(t.id);
 }
 
 void TweenSystem::PostUpdate(float dt) {
@@ -64,7 +74,19 @@ void TweenSystem::PostUpdate(float dt) {
         }
         Step(t, t.unscaled ? double(Time::unscaledDeltaTime()) : double(dt));
     }
-    std::erase_if(tweens_, [](const std::unique_ptr<TweenState>& t) { return t->dead; });
+    // Drop the finished ones in place, keeping the order; their slots are wiped
+    // (callbacks and captures released now, as deleting them did) and kept.
+    size_t kept = 0;
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        if (tweens_[i]->dead) {
+            *tweens_[i] = TweenState();
+            spare_.push_back(std::move(tweens_[i]));
+        } else {
+            if (kept != i) tweens_[kept] = std::move(tweens_[i]);
+            ++kept;
+        }
+    }
+    tweens_.resize(kept);
 }
 
 void TweenSystem::Step(TweenState& t, double dt) {

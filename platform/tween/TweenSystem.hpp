@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Engine.hpp"
@@ -38,12 +37,12 @@ struct TweenState {
     bool paused = false;
     bool completeEachLoop = false; // delayed calls
 
-    std::function<Tween::Applier()> begin;
+    Tween::Begin begin;
     Tween::Applier apply;
-    std::function<void()> onStart;
-    std::function<void(float)> onUpdate;
-    std::function<void()> onStepComplete;
-    std::function<void()> onComplete;
+    SmallFunction<void()> onStart;
+    SmallFunction<void(float)> onUpdate;
+    SmallFunction<void()> onStepComplete;
+    SmallFunction<void()> onComplete;
 
     bool started = false;
     bool dead = false;
@@ -54,10 +53,11 @@ struct TweenState {
 
 class TweenSystem : public Subsystem {
 public:
+    TweenSystem();
     int Order() const override { return 0; }
     void PostUpdate(float dt) override;
 
-    TweenState& Add(GameObject* target, float duration, std::function<Tween::Applier()> begin);
+    TweenState& Add(GameObject* target, float duration, Tween::Begin begin);
     // The live tween with this id, or null.
     TweenState* Find(uint64_t id);
     void Kill(TweenState& t, bool complete);
@@ -73,8 +73,10 @@ private:
     static float ProgressAt(const TweenState& t, int loop, float p);
     bool TargetGone(const TweenState& t) const;
 
+    // In the order they were made, so by rising id. Finished ones go back to
+    // `spare_`, wiped, and a new tween takes one from there.
     std::vector<std::unique_ptr<TweenState>> tweens_;
-    std::unordered_map<uint64_t, TweenState*> byId_;
+    std::vector<std::unique_ptr<TweenState>> spare_;
     uint64_t nextId_ = 1;
 };
 

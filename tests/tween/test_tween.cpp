@@ -262,5 +262,33 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
     EXPECT_NEAR(second, 1.f, 1e-5f);
 }
 
+// Finished tweens' slots are used again: a new tween must start clean, with
+// none of the old one's callbacks, settings or handle.
+TEST_F(TweenTest, ANewTweenInAFinishedOnesSlotStartsClean) {
+    int oldCompletions = 0, oldUpdates = 0;
+    TweenHandle old = Tween::Value(0.f, 1.f, 0.2f, [](float) {})
+                          .SetDelay(0.1f)
+                          .SetLoops(2, LoopType::PingPong)
+                          .OnUpdate([&](float) { ++oldUpdates; })
+                          .OnComplete([&] { ++oldCompletions; });
+    Frames(8);
+    ASSERT_FALSE(old.alive());
+    ASSERT_EQ(oldCompletions, 1);
+    const int updatesBefore = oldUpdates;
+
+    float value = -1.f;
+    TweenHandle fresh = Tween::Value(0.f, 1.f, 0.3f, [&](float v) { value = v; });
+    EXPECT_NE(fresh.id(), old.id());
+    EXPECT_FALSE(old.alive()); // the old handle stays dead
+    old.OnComplete([&] { oldCompletions += 100; }).SetPaused(true);
+    Frames(1);
+    EXPECT_NEAR(value, 1.f / 3.f, 1e-5f); // no delay carried over
+    Frames(3);
+    EXPECT_NEAR(value, 1.f, 1e-5f);       // one loop, not a ping-pong back
+    EXPECT_FALSE(fresh.alive());
+    EXPECT_EQ(oldCompletions, 1);
+    EXPECT_EQ(oldUpdates, updatesBefore);
+}
+
 } // namespace
 } // namespace sr
