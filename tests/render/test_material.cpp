@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/GameObject.hpp"
@@ -107,6 +108,8 @@ TEST_F(ResourceFiles, MaterialFilesLoadTheirFieldsAndPicture) {
     EXPECT_TRUE(m->unlit);
     ASSERT_NE(m->texture, nullptr);
     EXPECT_EQ(m->texture->width, 2);
+    EXPECT_EQ(m->texture->height, 2);
+    EXPECT_TRUE(m->texture->rgba.empty()) << "nothing asked for the pixels yet: not decoded";
     EXPECT_EQ(m->texture->PixelAt(0, 0), 0xff0000ffu);
     EXPECT_EQ(m->texture->PixelAt(1, 0), 0x00ff00ffu);
     EXPECT_EQ(m->texture->PixelAt(0, 1), 0x0000ffffu);
@@ -118,6 +121,24 @@ TEST_F(ResourceFiles, BrokenPicturesLogAndLoadNothing) {
     Log::ClearCapture();
     EXPECT_EQ(Resources::Load<Texture>("Sprites/broken"), nullptr);
     EXPECT_TRUE(Log::Contains("broken"));
+
+    // A PNG cut off after its header: the size is known, the pixels never come.
+    ASSERT_TRUE(Texture::FromRGBA(3, 2, std::vector<uint8_t>(24, 200))->SavePng((dir_ / "Sprites/whole.png").string()));
+    std::string png;
+    {
+        std::ifstream in(dir_ / "Sprites/whole.png", std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(png.size(), 40u);
+    Write("Sprites/cut.png", png.substr(0, 40));
+    Log::ClearCapture();
+    auto cut = Resources::Load<Texture>("Sprites/cut");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->width, 3);
+    EXPECT_EQ(cut->height, 2);
+    EXPECT_EQ(cut->PixelAt(1, 1), 0u);
+    EXPECT_TRUE(cut->pixels().empty());
+    EXPECT_TRUE(Log::Contains("cut"));
 }
 
 TEST_F(ResourceFiles, SceneRenderersBuildSharedMeshesAndOwnMaterials) {
