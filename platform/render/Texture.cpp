@@ -97,7 +97,24 @@ std::shared_ptr<Texture> Texture::OpenFile(const std::string& file) {
     return LoadFile(file); // not a PNG (or unreadable): decoded now, or logged
 }
 
+std::shared_ptr<Texture> Texture::PaintedOnDemand(int w, int h, std::function<std::vector<uint8_t>()> paint) {
+    auto t = std::make_shared<Texture>();
+    t->width = std::max(w, 1);
+    t->height = std::max(h, 1);
+    t->paint_ = std::move(paint);
+    return t;
+}
+
 const std::vector<uint8_t>& Texture::pixels() const {
+    if (rgba.empty() && paint_) {
+        std::vector<uint8_t> painted = paint_();
+        if (painted.size() == size_t(width) * size_t(height) * 4) {
+            const_cast<Texture*>(this)->rgba = std::move(painted);
+        } else {
+            Log::Warning("texture " + path + ": painted " + std::to_string(painted.size()) + " bytes for " +
+                         std::to_string(width) + "x" + std::to_string(height) + "; drawn white");
+        }
+    }
     if (rgba.empty() && !sourceFile.empty() && width > 0 && height > 0 && !undecodable_) {
         undecodable_ = true;
         if (auto decoded = LoadFile(sourceFile)) {

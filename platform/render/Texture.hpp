@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,7 +76,10 @@ public:
     // from the file the first time they are needed. Other formats (and files
     // that are not PNGs at all) go through LoadFile.
     static std::shared_ptr<Texture> OpenFile(const std::string& file);
-    // The pixels, decoded from sourceFile first when they are not in memory.
+    // A picture of a known size painted by `paint` (width * height * 4 bytes) the
+    // first time its pixels are needed, and again should they be let go of.
+    static std::shared_ptr<Texture> PaintedOnDemand(int w, int h, std::function<std::vector<uint8_t>()> paint);
+    // The pixels, painted or decoded from sourceFile first when they are not in memory.
     // Empty (and one log line) when the file cannot be decoded.
     const std::vector<uint8_t>& pixels() const;
     // Writes the picture as a PNG; false (and one log line) when it cannot.
@@ -89,6 +93,7 @@ public:
 private:
     GpuAssetRecord gpu_;
     mutable bool undecodable_ = false; // pixels() tried the file once and could not read it
+    std::function<std::vector<uint8_t>()> paint_;
 };
 
 } // namespace sr
