@@ -92,6 +92,52 @@ bool AutoplayDirector::Press(std::string_view path) {
     return o && sr::UiSystem::Tap(*o, kFinger);
 }
 
+namespace {
+// Whether `o` is the object at `path` ("Root/Child/..."): its name and its
+// parents' up to a root.
+bool AtPath(const sr::GameObject& o, std::string_view path) {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const sr::GameObject* at = &o;
+    for (;;) {
+        const size_t slash = path.rfind('/');
+        if (at->name != (slash == std::string_view::npos ? path : path.substr(slash + 1))) return false;
+        at = at->parent();
+        if (slash == std::string_view::npos) return at == nullptr;
+        if (!at) return false;
+        path = path.substr(0, slash);
+    }
+}
+} // namespace
+
+sr::GameObject* AutoplayDirector::FindKept(std::string_view path, sr::Handle<sr::GameObject>& kept) {
+    sr::GameObject* o = kept.Get();
+    if (!o || o->IsDestroying() || !AtPath(*o, path)) {
+        kept.Reset();
+        const size_t slash = path.find('/');
+        if (slash == std::string_view::npos) return sr::GameObject::Find(path);
+        const std::string_view rootName = path.substr(0, slash);
+        sr::Engine& e = sr::Engine::Get();
+        for (const sr::Scene* scene : {&e.ActiveScene(), &e.PersistentScene()}) {
+            for (const auto& r : scene->roots()) {
+                if (r->name != rootName || r->IsDestroying()) continue;
+                if (sr::GameObject* child = r->FindChild(path.substr(slash + 1)); child && AtPath(*child, path)) {
+                    kept = sr::Handle<sr::GameObject>(child);
+                    break;
+                }
+            }
+            if (kept) break;
+        }
+        o = kept.Get();
+        if (!o) return nullptr;
+    }
+    return o->activeInHierarchy() ? o : nullptr;
+}
+
+bool AutoplayDirector::PressKept(std::string_view path, sr::Handle<sr::GameObject>& kept) {
+    sr::GameObject* o = FindKept(path, kept);
+    return o && sr::UiSystem::Tap(*o, kFinger);
+}
+
 bool AutoplayDirector::Touch(std::string_view path, bool down) {
     if (!down) {
         // The finger lifts where it went down, whatever is there now.
@@ -227,7 +273,7 @@ void AutoplayDirector::StepLevel() {
     if (sceneStamp_ != sr::Engine::Get().loadedSceneCount()) BeginLevel(); // the scene came back
     // The tutorial's steps wait for their Okay, as they would for a player.
     if (pressCooldown_ > 0) --pressCooldown_;
-    else if (Press(kTutorialOkay)) pressCooldown_ = kPressCooldownFrames;
+    else if (PressKept(kTutorialOkay, tutorialOkay_)) pressCooldown_ = kPressCooldownFrames;
     // A turn hint waits for a tap on the left button.
     if (tapFrames_ > 0) {
         if (--tapFrames_ == 0) Touch(kLeftButton, false);
@@ -263,7 +309,7 @@ void AutoplayDirector::StepLevel() {
             StartAutopilot();
         }
         // A car stuck on the course takes the HUD's offer to put it back.
-        Press(kBackOnTheRoadButton);
+        PressKept(kBackOnTheRoadButton, backOnTheRoad_);
         const auto& record = gc->SelecetdLevelData();
         const double limit = (record ? double(record->time) : kNoRecordTimeLimit) + kOvertime;
         if (Now() - driveStart_ > limit) EndDrive(true, false);

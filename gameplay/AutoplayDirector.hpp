@@ -68,6 +68,11 @@ public:
     static bool Touch(std::string_view path, bool down);
 
 private:
+    // GameObject::Find(path) for a button pressed every frame: the object at the
+    // path (shown or not) is kept, so the scene is walked again only once it is
+    // gone or no longer at that path.
+    static sr::GameObject* FindKept(std::string_view path, sr::Handle<sr::GameObject>& kept);
+    static bool PressKept(std::string_view path, sr::Handle<sr::GameObject>& kept);
     enum class Phase { Boot, Panel, Starting, Driving, Ending, Done };
     struct Run {
         int mode = 0;
@@ -105,6 +110,7 @@ private:
     int pressCooldown_ = 0;    // frames before the next tutorial press
     int tapFrames_ = 0;        // frames the left button is still held
     sr::Handle<sr::Autopilot> autopilot_;
+    sr::Handle<sr::GameObject> tutorialOkay_, backOnTheRoad_; // FindKept's objects
     AutoplayChain chain_;
     sr::Handle<sr::Component> player_; // the player-model driver, with `--driver player`
     // The player's own choice and coins, put back after the demo.

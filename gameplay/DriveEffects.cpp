@@ -291,8 +291,8 @@ void DriveEffects::DrawSpeedLines(float strength) {
 // ---------------------------------------------------------------- the frame
 
 void DriveEffects::Update() {
-    const sr::Renderer* renderer = sr::Renderer::Find();
-    active_ = renderer && renderer->buildsPlan();
+    if (!renderer_) renderer_ = sr::Renderer::Find();
+    active_ = renderer_ && renderer_->buildsPlan();
     speedLines_ = 0.f;
     if (!active_) return; // nothing draws this frame: nothing to show
     const sr::CarController* car = gameObject().GetComponent<sr::CarController>();

@@ -26,6 +26,7 @@
 #include "platform/engine/Math.hpp"
 
 namespace sr {
+class Renderer;
 class CarController;
 class GameObject;
 class Material;
@@ -93,4 +94,5 @@ private:
     float linePhase_ = 0.f;
     uint32_t seed_ = 0x9e3779b9u; // its own dice: the game's stay untouched
     bool active_ = false;          // the renderer builds plans this frame
+    const sr::Renderer* renderer_ = nullptr; // the engine's, once found: it lives as long as the engine
 };

@@ -453,12 +453,8 @@ uint32_t GlDevice::UseTexture(const Texture& texture, bool mipmaps) {
     const bool wantsMipmaps = mipmaps && texture.filterLinear;
     if (newPixels) {
         const size_t bytes = size_t(std::max(texture.width, 0)) * size_t(std::max(texture.height, 0)) * 4;
-        const std::vector<uint8_t>* pixels = &texture.rgba;
-        std::shared_ptr<Texture> reread;
-        if (bytes > 0 && texture.rgba.empty() && !texture.sourceFile.empty()) {
-            reread = Texture::LoadFile(texture.sourceFile);
-            if (reread) pixels = &reread->rgba;
-        }
+        // A picture from a file or painted by code is read or painted now, on first upload.
+        const std::vector<uint8_t>* pixels = bytes > 0 ? &texture.pixels() : &texture.rgba;
         const bool valid = bytes > 0 && pixels->size() >= bytes;
         static const uint8_t kWhite[4] = {255, 255, 255, 255};
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

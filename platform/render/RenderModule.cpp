@@ -21,7 +21,7 @@ void RegisterRenderModule() {
     RegisterClass<TextMesh>();
     RegisterClass<TextureScroll>();
     Resources::AddLoader(".png", [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
-        return Texture::LoadFile(file);
+        return Texture::OpenFile(file); // pixels decoded when first needed
     });
 }
 

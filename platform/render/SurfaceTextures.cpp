@@ -33,23 +33,26 @@ float Grain(int x, int y) {
 
 float Fract(float v) { return v - std::floor(v); }
 
-// Paints a picture from a colour per (u, v), v = 0 at the bottom row.
+// A picture painted from a colour per (u, v), v = 0 at the bottom row, the
+// first time its pixels are needed (a headless run never draws it).
 template <class Paint>
 std::shared_ptr<Texture> Painted(Paint paint) {
-    std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
-    for (int y = 0; y < kSize; ++y) {
-        const float v = 1.f - (float(y) + 0.5f) / float(kSize);
-        for (int x = 0; x < kSize; ++x) {
-            const float u = (float(x) + 0.5f) / float(kSize);
-            const Rgb c = paint(u, v, x, y);
-            uint8_t* p = &px[(size_t(y) * kSize + size_t(x)) * 4];
-            p[0] = uint8_t(std::clamp(c.r, 0.f, 1.f) * 255.f + 0.5f);
-            p[1] = uint8_t(std::clamp(c.g, 0.f, 1.f) * 255.f + 0.5f);
-            p[2] = uint8_t(std::clamp(c.b, 0.f, 1.f) * 255.f + 0.5f);
-            p[3] = 255;
+    auto t = Texture::PaintedOnDemand(kSize, kSize, [paint] {
+        std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
+        for (int y = 0; y < kSize; ++y) {
+            const float v = 1.f - (float(y) + 0.5f) / float(kSize);
+            for (int x = 0; x < kSize; ++x) {
+                const float u = (float(x) + 0.5f) / float(kSize);
+                const Rgb c = paint(u, v, x, y);
+                uint8_t* p = &px[(size_t(y) * kSize + size_t(x)) * 4];
+                p[0] = uint8_t(std::clamp(c.r, 0.f, 1.f) * 255.f + 0.5f);
+                p[1] = uint8_t(std::clamp(c.g, 0.f, 1.f) * 255.f + 0.5f);
+                p[2] = uint8_t(std::clamp(c.b, 0.f, 1.f) * 255.f + 0.5f);
+                p[3] = 255;
+            }
         }
-    }
-    auto t = Texture::FromRGBA(kSize, kSize, std::move(px));
+        return px;
+    });
     t->repeat = true;
     t->keepPixels = true; // shared for the whole run: a later window uploads it again
     return t;
@@ -124,7 +127,7 @@ std::shared_ptr<Texture> RoadTexture(SurfaceStyle style, bool chevrons) {
     static std::array<std::shared_ptr<Texture>, 6> made;
     auto& t = made[size_t(style) * 2 + (chevrons ? 1 : 0)];
     if (!t) {
-        t = Painted([&](float u, float v, int x, int y) {
+        t = Painted([style, chevrons](float u, float v, int x, int y) {
             Rgb c = style == SurfaceStyle::Classic ? Classic(u, v, x, y)
                     : style == SurfaceStyle::Steel ? Steel(u, v, x, y)
                                                     : Neon(u, v, x, y);

@@ -8,6 +8,9 @@
 // first (top) row; 3D meshes use uv (0,0) for the bottom left of the picture,
 // as modelling tools do, and the 3D shader flips v when it samples.
 // PNG files under resources/ load as Textures ("Sprites/coin" finds coin.png).
+// Such a picture knows its size at once but decodes its pixels only when they
+// are first asked for (pixels(), PixelAt, SavePng, or the renderer's upload):
+// a headless run draws nothing and never decodes them.
 //
 // A Texture made through a shared_ptr (FromRGBA, LoadFile, make_shared) can be
 // kept alive by the UI draw list from a plain pointer: a picture drawn this
@@ -16,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +53,9 @@ public:
 
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba; // width * height * 4, rows top to bottom
+    // width * height * 4, rows top to bottom; empty for a picture from a file
+    // whose pixels were not asked for yet (or were let go of): read pixels().
+    std::vector<uint8_t> rgba;
     uint64_t version = 1;      // bump after changing the pixels
     bool filterLinear = true;
     bool repeat = false;
@@ -66,6 +72,16 @@ public:
     // Decodes a PNG (or any format SDL_image reads) from a file; null and one log
     // line when it cannot. Goes through SDL_RWops, so it reads from a phone's package.
     static std::shared_ptr<Texture> LoadFile(const std::string& file);
+    // As LoadFile, but a PNG only has its size read now; its pixels are decoded
+    // from the file the first time they are needed. Other formats (and files
+    // that are not PNGs at all) go through LoadFile.
+    static std::shared_ptr<Texture> OpenFile(const std::string& file);
+    // A picture of a known size painted by `paint` (width * height * 4 bytes) the
+    // first time its pixels are needed, and again should they be let go of.
+    static std::shared_ptr<Texture> PaintedOnDemand(int w, int h, std::function<std::vector<uint8_t>()> paint);
+    // The pixels, painted or decoded from sourceFile first when they are not in memory.
+    // Empty (and one log line) when the file cannot be decoded.
+    const std::vector<uint8_t>& pixels() const;
     // Writes the picture as a PNG; false (and one log line) when it cannot.
     bool SavePng(const std::string& file) const;
     // RGBA of one pixel (x right, y down); zero outside the picture.
@@ -76,6 +92,8 @@ public:
 
 private:
     GpuAssetRecord gpu_;
+    mutable bool undecodable_ = false; // pixels() tried the file once and could not read it
+    std::function<std::vector<uint8_t>()> paint_;
 };
 
 } // namespace sr

@@ -91,6 +91,7 @@ void ChaseCamera::ChangeCamera() {
 
 void ChaseCamera::ChangeCamera(CameraMode mode) {
     cameraMode = mode;
+    if (CinematicCamera* cine = cinematicCamera.Get()) cine->SetFilmed(mode == CameraMode::CINEMATIC);
     snapped_ = false;
     fixedPlaced_ = false;
 }
@@ -219,7 +220,11 @@ void ChaseCamera::Place(const CarController& car, float dt) {
     const Vec3 carPos = t.position();
     const Quat carRot = t.rotation();
     const VehicleSettings& settings = VehicleSettings::Instance();
-    Camera* lens = gameObject().GetComponent<Camera>();
+    Camera* lens = lens_.Get();
+    if (!lens || lens->IsDestroying() || &lens->gameObject() != &gameObject()) {
+        lens = gameObject().GetComponent<Camera>();
+        lens_ = Handle<Camera>(lens);
+    }
     Vec3 pos = transform().position();
     Quat rot = transform().rotation();
     float fov = -1.f;
@@ -267,7 +272,8 @@ void ChaseCamera::Place(const CarController& car, float dt) {
         break;
     }
     case CameraMode::CINEMATIC: {
-        if (const CinematicCamera* cine = cinematicCamera.Get()) {
+        if (CinematicCamera* cine = cinematicCamera.Get()) {
+            if (!cine->filmed()) cine->SetFilmed(true); // a view set without ChangeCamera
             pos = cine->transform().position();
             fov = cine->fieldOfView;
         } else {

@@ -97,6 +97,7 @@ private:
     Vec3 fixedPosition_{0.f};
     bool fixedPlaced_ = false;
     float orbitAngle_ = 0.f;
+    Handle<Camera> lens_; // this object's camera, looked up again once gone
 };
 
 } // namespace sr

@@ -29,8 +29,14 @@ void CinematicCamera::Reflect(Reflector& r) {
 CarController* CinematicCamera::Target() const {
     if (CarController* car = target.Get()) return car;
     // The car the chase camera films (the one such camera in a gameplay scene).
+    if (const ChaseCamera* chase = chase_.Get(); chase && chase->gameObject().activeInHierarchy()) {
+        return chase->playerCar.Get();
+    }
     for (const auto& root : Engine::Get().ActiveScene().roots()) {
-        if (auto* chase = root->GetComponentInChildren<ChaseCamera>()) return chase->playerCar.Get();
+        if (auto* chase = root->GetComponentInChildren<ChaseCamera>()) {
+            chase_ = Handle<ChaseCamera>(chase);
+            return chase->playerCar.Get();
+        }
     }
     return nullptr;
 }
@@ -56,8 +62,18 @@ void CinematicCamera::LateUpdate() {
     if (!car) return;
     const Vec3 carPos = car->transform().position();
     if (!placed_ || glm::distance(transform().position(), carPos) > maxDistance) ResetPosition();
+    if (filmed_) Aim(carPos);
+}
+
+void CinematicCamera::Aim(const Vec3& carPos) {
     const Vec3 d = carPos - transform().position();
     if (glm::dot(d, d) > 1e-6f) transform().SetRotation(LookRotation(glm::normalize(d), kUp));
+}
+
+void CinematicCamera::SetFilmed(bool filmed) {
+    filmed_ = filmed;
+    if (!filmed_) return;
+    if (const CarController* car = Target()) Aim(car->transform().position());
 }
 
 } // namespace sr

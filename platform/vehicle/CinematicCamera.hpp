@@ -13,6 +13,7 @@
 namespace sr {
 
 class CarController;
+class ChaseCamera;
 
 class CinematicCamera : public Component {
     SR_CLASS(CinematicCamera, Component)
@@ -27,6 +28,10 @@ public:
 
     // Moves the pivot ahead of the car now.
     void ResetPosition();
+    // Whether a chase camera films from here (its cinematic view). The pivot
+    // turns to the car only while filmed; it keeps its place either way.
+    void SetFilmed(bool filmed);
+    bool filmed() const { return filmed_; }
 
     static void Describe(ClassBuilder<CinematicCamera>& c);
     void Reflect(Reflector& r) override;
@@ -34,6 +39,11 @@ public:
 
 private:
     CarController* Target() const;
+    void Aim(const Vec3& carPos);
+    bool filmed_ = false;
+    // The chase camera Target() found last, so the scene is searched again only
+    // once it is gone or switched off.
+    mutable Handle<ChaseCamera> chase_;
     bool placed_ = false;
     float side_ = 1.f; // alternates sides between resets
 };

@@ -1,6 +1,7 @@
 #include "platform/vehicle/DrivingLine.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/engine/GameObject.hpp"
@@ -25,14 +26,11 @@ void DrivingLine::Reflect(Reflector& r) {
 
 Vec3 DrivingLine::WorldPoint(size_t i) const { return transform().TransformPoint(points[i].position); }
 
-float DrivingLine::DistanceAt(size_t i) const {
-    if (cumulative_.size() != points.size()) {
-        cumulative_.assign(points.size(), 0.f);
-        for (size_t k = 1; k < points.size(); ++k) {
-            cumulative_[k] = cumulative_[k - 1] + glm::distance(points[k - 1].position, points[k].position);
-        }
+void DrivingLine::Measure() const {
+    cumulative_.assign(points.size(), 0.f);
+    for (size_t k = 1; k < points.size(); ++k) {
+        cumulative_[k] = cumulative_[k - 1] + glm::distance(points[k - 1].position, points[k].position);
     }
-    return i < cumulative_.size() ? cumulative_[i] : 0.f;
 }
 
 Vec3 DrivingLine::PointAtDistance(float distance, size_t* segment) const {
@@ -76,7 +74,8 @@ size_t DrivingLine::Nearest(const Vec3& world, size_t from, size_t window, float
     const size_t end = std::min(points.size() - 1, from + std::max<size_t>(window, 1));
     size_t best = std::min(from, points.size() - 2);
     float bestD = std::numeric_limits<float>::max();
-    float bestAlong = DistanceAt(best);
+    float bestLen2 = 0.f, bestT = 0.f; // of the best segment, for its distance along once the search is done
+    bool found = false;
     for (size_t i = std::min(from, points.size() - 2); i < end; ++i) {
         const Vec3 a = points[i].position, b = points[i + 1].position;
         const Vec3 ab = b - a;
@@ -89,10 +88,12 @@ size_t DrivingLine::Nearest(const Vec3& world, size_t from, size_t window, float
         if (dist < bestD) {
             bestD = dist;
             best = i;
-            bestAlong = DistanceAt(i) + std::sqrt(len2) * t;
+            bestLen2 = len2;
+            bestT = t;
+            found = true;
         }
     }
-    if (along) *along = bestAlong;
+    if (along) *along = found ? DistanceAt(best) + std::sqrt(bestLen2) * bestT : DistanceAt(best);
     return best;
 }
 

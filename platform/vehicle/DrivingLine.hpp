@@ -29,7 +29,10 @@ public:
 
     Vec3 WorldPoint(size_t i) const;
     // Length along the line from point 0 to point i, metres (cached on first use).
-    float DistanceAt(size_t i) const;
+    float DistanceAt(size_t i) const {
+        if (cumulative_.size() != points.size()) Measure();
+        return i < cumulative_.size() ? cumulative_[i] : 0.f;
+    }
     float Length() const { return points.empty() ? 0.f : DistanceAt(points.size() - 1); }
     // The world point `distance` metres along the line (clamped to its ends),
     // with the index of the segment it lies on.
@@ -49,6 +52,7 @@ public:
     void Reflect(Reflector& r) override;
 
 private:
+    void Measure() const;
     mutable std::vector<float> cumulative_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/GameObject.hpp"
@@ -14,6 +15,7 @@
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/RenderModule.hpp"
+#include "platform/render/SurfaceTextures.hpp"
 
 namespace sr {
 namespace {
@@ -107,10 +109,41 @@ TEST_F(ResourceFiles, MaterialFilesLoadTheirFieldsAndPicture) {
     EXPECT_TRUE(m->unlit);
     ASSERT_NE(m->texture, nullptr);
     EXPECT_EQ(m->texture->width, 2);
+    EXPECT_EQ(m->texture->height, 2);
+    EXPECT_TRUE(m->texture->rgba.empty()) << "nothing asked for the pixels yet: not decoded";
     EXPECT_EQ(m->texture->PixelAt(0, 0), 0xff0000ffu);
     EXPECT_EQ(m->texture->PixelAt(1, 0), 0x00ff00ffu);
     EXPECT_EQ(m->texture->PixelAt(0, 1), 0x0000ffffu);
     EXPECT_EQ(m->texture->PixelAt(1, 1), 0xffffff80u);
+}
+
+// Pictures painted by code are painted when their pixels are first needed,
+// once, and again only after they were let go of.
+TEST(Texture, PaintedPicturesArePaintedWhenFirstNeeded) {
+    int paints = 0;
+    auto t = Texture::PaintedOnDemand(2, 1, [&] {
+        ++paints;
+        return std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255};
+    });
+    EXPECT_EQ(t->width, 2);
+    EXPECT_EQ(t->height, 1);
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(t->PixelAt(1, 0), 0x28323cffu);
+    EXPECT_EQ(t->PixelAt(0, 0), 0x0a141effu);
+    EXPECT_EQ(paints, 1);
+    t->rgba.clear();
+    EXPECT_EQ(t->PixelAt(0, 0), 0x0a141effu);
+    EXPECT_EQ(paints, 2);
+
+    auto wrong = Texture::PaintedOnDemand(4, 4, [] { return std::vector<uint8_t>(3, 0); });
+    Log::ClearCapture();
+    EXPECT_EQ(wrong->PixelAt(0, 0), 0u);
+    EXPECT_TRUE(Log::Contains("drawn white"));
+
+    // The classic road: a white kerb block at its top left corner.
+    auto road = RoadTexture(SurfaceStyle::Classic, false);
+    EXPECT_EQ(road->width, 256);
+    EXPECT_EQ(road->PixelAt(0, 0), 0xf2f2edffu);
 }
 
 TEST_F(ResourceFiles, BrokenPicturesLogAndLoadNothing) {
@@ -118,6 +151,24 @@ TEST_F(ResourceFiles, BrokenPicturesLogAndLoadNothing) {
     Log::ClearCapture();
     EXPECT_EQ(Resources::Load<Texture>("Sprites/broken"), nullptr);
     EXPECT_TRUE(Log::Contains("broken"));
+
+    // A PNG cut off after its header: the size is known, the pixels never come.
+    ASSERT_TRUE(Texture::FromRGBA(3, 2, std::vector<uint8_t>(24, 200))->SavePng((dir_ / "Sprites/whole.png").string()));
+    std::string png;
+    {
+        std::ifstream in(dir_ / "Sprites/whole.png", std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(png.size(), 40u);
+    Write("Sprites/cut.png", png.substr(0, 40));
+    Log::ClearCapture();
+    auto cut = Resources::Load<Texture>("Sprites/cut");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->width, 3);
+    EXPECT_EQ(cut->height, 2);
+    EXPECT_EQ(cut->PixelAt(1, 1), 0u);
+    EXPECT_TRUE(cut->pixels().empty());
+    EXPECT_TRUE(Log::Contains("cut"));
 }
 
 TEST_F(ResourceFiles, SceneRenderersBuildSharedMeshesAndOwnMaterials) {

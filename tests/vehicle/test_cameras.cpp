@@ -132,6 +132,7 @@ TEST_F(CameraFixture, CinematicCameraStandsAheadBesideTheCarAndFilmsIt) {
     EXPECT_NEAR(std::abs(at.x - carPos.x), cine->sideDistance, 0.5f) << "beside";
     EXPECT_LT(glm::distance(chase->transform().position(), at), 0.01f) << "the chase camera films from it";
     EXPECT_GT(glm::dot(chase->transform().forward(), glm::normalize(carPos - at)), 0.99f);
+    EXPECT_GT(glm::dot(pivot->transform().forward(), glm::normalize(carPos - at)), 0.99f) << "filmed: it faces the car";
     const Vec3 before = at;
     cine->ResetPosition();
     EXPECT_NE(pivot->transform().position().x - carPos.x > 0.f, before.x - carPos.x > 0.f) << "alternates sides";
