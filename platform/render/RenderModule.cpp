@@ -1,9 +1,11 @@
 #include "platform/render/RenderModule.hpp"
 
+#include "platform/engine/Engine.hpp"
 #include "platform/engine/Resources.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/render/SurfaceTextures.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/render/Texture.hpp"
@@ -21,7 +23,12 @@ void RegisterRenderModule() {
     RegisterClass<TextMesh>();
     RegisterClass<TextureScroll>();
     Resources::AddLoader(".png", [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
-        return Texture::OpenFile(file); // pixels decoded when first needed
+        // A window decodes while loading, so a picture first shown mid-drive
+        // costs no decode then; headless nothing may ever ask for the pixels.
+        Engine* engine = Engine::Current();
+        Renderer* renderer = engine ? engine->FindSubsystem<Renderer>() : nullptr;
+        if (renderer && renderer->device()) return Texture::LoadFile(file);
+        return Texture::OpenFile(file);
     });
 }
 
