@@ -177,7 +177,7 @@ void DailyRewardListner::OnEnable() {
 }
 
 void DailyRewardListner::Start() {
-    VehicleThumbnails::Ensure(); // the vehicle days show the rendered cars where a GPU draws
+    VehicleThumbnails::Ensure(); // the vehicle days show the cars' pictures
     Prefs_Data& p = Record();
     rewardButtons.clear();
     ClampNextRewardTime(p);

@@ -70,7 +70,7 @@ void UnlockMsgListner::EnableProduct(int _val) {
         sr::Log::Warning("UnlockMsgListner: no picture for vehicle " + std::to_string(_val));
         return;
     }
-    VehicleThumbnails::Ensure(); // the rendered car where a GPU draws
+    VehicleThumbnails::Ensure(); // the car's picture
     if (img) img->sprite = productImg[size_t(_val)];
     VehicleThumbnails::ShowName(gameObject().FindChild("Panel/Name"), _val);
 }
