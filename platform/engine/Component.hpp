@@ -25,6 +25,11 @@ class Transform;
 class Reflector;
 class Collider;
 
+namespace detail {
+// A component class's steps (Component::steps_).
+enum : uint8_t { kFixedUpdateStep = 1, kUpdateStep = 2, kLateUpdateStep = 4, kTriggerStayStep = 8 };
+} // namespace detail
+
 class Component : public Object {
 public:
     Component() = default;
@@ -62,6 +67,9 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
+    // Whether the class may have an OnTriggerStay of its own (the physics
+    // world sends the every-step touch only to those).
+    bool handlesTriggerStay() const { return (steps_ & detail::kTriggerStayStep) != 0; }
     // Application events, sent to every active and enabled component.
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationFocus(bool) {}
@@ -91,7 +99,7 @@ private:
     template <class T>
     friend T* detail::NewComponent();
     GameObject* owner_ = nullptr;
-    uint8_t steps_ = 0xff; // which of FixedUpdate, Update, LateUpdate the class has (all unless known)
+    uint8_t steps_ = 0xff; // which of FixedUpdate, Update, LateUpdate, OnTriggerStay the class has (all unless known)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -104,8 +112,6 @@ template <class T>
 concept ComponentType = std::is_base_of_v<Component, T>;
 
 namespace detail {
-
-enum : uint8_t { kFixedUpdateStep = 1, kUpdateStep = 2, kLateUpdateStep = 4 };
 
 // Whether T (or a base between it and Component) declares the step: the
 // member a name finds belongs to the class that declares it. A step it cannot
@@ -120,6 +126,9 @@ constexpr uint8_t StepsOf() {
     else if constexpr (!std::is_same_v<decltype(&T::Update), Step>) steps |= kUpdateStep;
     if constexpr (!requires { &T::LateUpdate; }) steps |= kLateUpdateStep;
     else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Step>) steps |= kLateUpdateStep;
+    using Touch = void (Component::*)(Collider&);
+    if constexpr (!requires { &T::OnTriggerStay; }) steps |= kTriggerStayStep;
+    else if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), Touch>) steps |= kTriggerStayStep;
     return steps;
 }
 

@@ -78,18 +78,34 @@ struct ColliderRec : RecBase {
     std::unique_ptr<btCollisionObject> object;
 };
 
+// The nearest solid object a wheel's ray meets, leaving out the car's own body.
+struct WheelRayHit {
+    const btCollisionObject* object = nullptr;
+    int part = -1; // compound child, or -1
+    btScalar fraction = 1;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0}; // as Bullet reports it (not normalised)
+};
+// Bullet's own answer: a ray test over the whole world.
+bool CastWheelRayThroughWorld(btCollisionWorld& world, const btCollisionObject* self, const btVector3& from,
+                              const btVector3& to, WheelRayHit& hit);
+// The same answer from the objects the world keeps near the ray (see
+// PhysicsWorld::Impl::CastWheelRay).
+bool CastWheelRay(PhysicsWorld& world, const btCollisionObject* self, const btVector3& from, const btVector3& to,
+                  WheelRayHit& hit);
+
 // Records which object each wheel ray hit in the current vehicle update, so the
 // wheel can name what it stands on and drive on moving platforms.
 class VehicleRaycaster : public btVehicleRaycaster {
 public:
-    VehicleRaycaster(btCollisionWorld* world, const btCollisionObject* self) : world_(world), self_(self) {}
+    VehicleRaycaster(PhysicsWorld::Impl* world, const btCollisionObject* self) : world_(world), self_(self) {}
     void BeginUpdate(int wheels);
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
     const btCollisionObject* HitObject(int wheel) const;
     int HitPart(int wheel) const;
 
 private:
-    btCollisionWorld* world_;
+    PhysicsWorld::Impl* world_;
     const btCollisionObject* self_;
     std::vector<const btCollisionObject*> hits_;
     std::vector<int> parts_;

@@ -283,36 +283,62 @@ void VehicleRaycaster::BeginUpdate(int wheels) {
     next_ = 0;
 }
 
-void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-    struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
-        WheelRay(const btVector3& a, const btVector3& b, const btCollisionObject* self)
-            : ClosestRayResultCallback(a, b), self_(self) {
-            m_collisionFilterGroup = kGroupQuery;
-            m_collisionFilterMask = kMaskWheelRay;
-        }
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (proxy->m_clientObject == self_) return false;
-            return ClosestRayResultCallback::needsCollision(proxy);
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-        }
-        const btCollisionObject* self_;
-        int part = -1;
-    };
-    WheelRay ray(from, to, self_);
-    world_->rayTest(from, to, ray);
-    const int wheel = next_++;
-    if (!ray.hasHit()) return nullptr;
-    result.m_hitPointInWorld = ray.m_hitPointWorld;
-    result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-    result.m_distFraction = ray.m_closestHitFraction;
-    if (wheel >= 0 && size_t(wheel) < hits_.size()) {
-        hits_[size_t(wheel)] = ray.m_collisionObject;
-        parts_[size_t(wheel)] = ray.part;
+namespace {
+
+// A wheel's ray: the nearest solid object, the car's own body left out, and
+// the compound child it was on.
+struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback {
+    WheelRayCallback(const btVector3& a, const btVector3& b, const btCollisionObject* self)
+        : ClosestRayResultCallback(a, b), self_(self) {
+        m_collisionFilterGroup = kGroupQuery;
+        m_collisionFilterMask = kMaskWheelRay;
     }
-    return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (proxy->m_clientObject == self_) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    bool Take(WheelRayHit& hit) const {
+        if (!hasHit()) return false;
+        hit.object = m_collisionObject;
+        hit.part = part;
+        hit.fraction = m_closestHitFraction;
+        hit.point = m_hitPointWorld;
+        hit.normal = m_hitNormalWorld;
+        return true;
+    }
+    const btCollisionObject* self_;
+    int part = -1;
+};
+
+} // namespace
+
+bool CastWheelRayNear(PhysicsWorld::Impl& world, const btCollisionObject* self, const btVector3& from,
+                      const btVector3& to, WheelRayHit& hit);
+
+bool CastWheelRayThroughWorld(btCollisionWorld& world, const btCollisionObject* self, const btVector3& from,
+                              const btVector3& to, WheelRayHit& hit) {
+    WheelRayCallback ray(from, to, self);
+    world.rayTest(from, to, ray);
+    return ray.Take(hit);
+}
+
+void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    WheelRayHit hit;
+    const bool found = CastWheelRayNear(*world_, self_, from, to, hit);
+    const int wheel = next_++;
+    if (!found) return nullptr;
+    result.m_hitPointInWorld = hit.point;
+    result.m_hitNormalInWorld = hit.normal.normalized();
+    result.m_distFraction = hit.fraction;
+    if (wheel >= 0 && size_t(wheel) < hits_.size()) {
+        hits_[size_t(wheel)] = hit.object;
+        parts_[size_t(wheel)] = hit.part;
+    }
+    return const_cast<btCollisionObject*>(hit.object);
 }
 
 const btCollisionObject* VehicleRaycaster::HitObject(int wheel) const {
@@ -381,16 +407,30 @@ struct PhysicsWorld::Impl {
     // probe inside it can meet; each is tested with its bounds as they are now.
     struct NearStatics {
         bool valid = false;
+        bool solidOnly = false; // trigger zones left out
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};
         std::vector<btDbvtProxy*> proxies;
-    } nearStatics;
-    // A static object was added or moved: the list is stale if it lies in the box.
+    };
+    NearStatics nearStatics; // for the probes
+    NearStatics nearWheels = [] {
+        NearStatics n;
+        n.solidOnly = true;
+        return n;
+    }(); // for the wheels' rays
+    // A static object was added or moved: a list is stale if it lies in its box.
     void StaticPlaced(const btCollisionObject& o) {
-        if (!nearStatics.valid) return;
-        const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
-        const btDbvtVolume box = btDbvtVolume::FromMM(nearStatics.lo, nearStatics.hi);
-        if (!proxy || !proxy->leaf || Intersect(proxy->leaf->volume, box)) nearStatics.valid = false;
+        for (NearStatics* near : {&nearStatics, &nearWheels}) {
+            if (!near->valid) continue;
+            const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+            const btDbvtVolume box = btDbvtVolume::FromMM(near->lo, near->hi);
+            if (!proxy || !proxy->leaf || Intersect(proxy->leaf->volume, box)) near->valid = false;
+        }
     }
+    void ForgetNearStatics() { nearStatics.valid = nearWheels.valid = false; }
+    // Makes `near` hold what lies around the box from lo to hi (taken afresh
+    // when the box is not inside the one it was taken for).
+    void KeepNear(NearStatics& near, const btVector3& lo, const btVector3& hi);
+    bool CastWheelRay(const btCollisionObject* self, const btVector3& from, const btVector3& to, WheelRayHit& hit);
 
     ~Impl() {
         for (auto& b : bodies) {
@@ -475,7 +515,7 @@ void PhysicsWorld::Impl::CreateOwn(Collider& c, BodyRec* follow) {
 }
 
 void PhysicsWorld::Impl::DestroyOwn(ColliderRec* rec) {
-    nearStatics.valid = false; // it may be on the list
+    ForgetNearStatics(); // it may be on a list
     world.removeCollisionObject(rec->object.get());
     std::erase(followers, rec);
     if (Collider* c = rec->collider.Get()) c->own_ = nullptr;
@@ -738,7 +778,7 @@ void PhysicsWorld::Impl::RebuildVehicle(BodyRec& rec) {
     std::erase_if(rec.wheels, [](const Handle<WheelCollider>& h) { return !h.Get(); });
     Rigidbody* rb = rec.rb.Get();
     if (rec.wheels.empty() || !rb) return;
-    rec.raycaster = std::make_unique<VehicleRaycaster>(&world, rec.body.get());
+    rec.raycaster = std::make_unique<VehicleRaycaster>(this, rec.body.get());
     btRaycastVehicle::btVehicleTuning tuning;
     rec.vehicle = std::make_unique<RaycastVehicle>(tuning, rec.body.get(), rec.raycaster.get());
     rec.vehicle->setCoordinateSystem(0, 1, 2);
@@ -870,7 +910,7 @@ void PhysicsWorld::Impl::PlaceMoved(bool allStatics) {
             o->object->setWorldTransform(btTransform(ToBt(rot), ToBt(pos)));
             world.addCollisionObject(o->object.get(), o->trigger ? kGroupTrigger : kGroupStatic,
                                      o->trigger ? kMaskTrigger : kMaskStatic);
-            nearStatics.valid = false; // a new broadphase proxy: the list may hold the old one
+            ForgetNearStatics(); // a new broadphase proxy: a list may hold the old one
         } else {
             o->object->setWorldTransform(btTransform(ToBt(rot), ToBt(pos)));
             world.updateSingleAabb(o->object.get());
@@ -1067,6 +1107,13 @@ enum class TouchEvent { Enter, Stay, Exit };
 
 void SendTo(GameObject& object, TouchEvent event, Collider& other) {
     if (object.IsDestroying()) return;
+    // The every-step touch goes only to classes with a handler of their own;
+    // most objects have none.
+    if (event == TouchEvent::Stay &&
+        std::none_of(object.components().begin(), object.components().end(),
+                     [](const auto& c) { return c->handlesTriggerStay(); })) {
+        return;
+    }
     // Handles, not pointers: a handler may add or destroy components. Most
     // objects have a handful, so no allocation in the common case.
     constexpr size_t kInline = 16;
@@ -1082,6 +1129,7 @@ void SendTo(GameObject& object, TouchEvent event, Collider& other) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i].Get();
         if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+        if (event == TouchEvent::Stay && !c->handlesTriggerStay()) continue;
         switch (event) {
         case TouchEvent::Enter: c->OnTriggerEnter(other); break;
         case TouchEvent::Stay: c->OnTriggerStay(other); break;
@@ -1155,6 +1203,96 @@ void PhysicsWorld::Impl::DispatchTouches() {
         spareTouches.swap(now);
     }
 }
+
+void PhysicsWorld::Impl::KeepNear(NearStatics& near, const btVector3& boxLo, const btVector3& boxHi) {
+    if (near.valid && near.lo.x() <= boxLo.x() && near.lo.y() <= boxLo.y() && near.lo.z() <= boxLo.z() &&
+        boxHi.x() <= near.hi.x() && boxHi.y() <= near.hi.y() && boxHi.z() <= near.hi.z()) {
+        return;
+    }
+    // One walk of the broadphase for a box with room around the one asked for.
+    struct Collect : btDbvt::ICollide {
+        Collect(std::vector<btDbvtProxy*>* o, bool s) : out(o), solidOnly(s) {}
+        std::vector<btDbvtProxy*>* out;
+        bool solidOnly;
+        using btDbvt::ICollide::Process;
+        void Process(const btDbvtNode* leaf) override {
+            auto* proxy = static_cast<btDbvtProxy*>(leaf->data);
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const auto* rec = static_cast<const RecBase*>(o->getUserPointer());
+            if (!rec || rec->kind != RecBase::kCollider) return;
+            const auto* c = static_cast<const ColliderRec*>(rec);
+            if (c->follow || (solidOnly && c->trigger)) return;
+            out->push_back(proxy);
+        }
+    } collect(&near.proxies, near.solidOnly);
+    const btVector3 room(kProbeRoom, kProbeRoom, kProbeRoom);
+    near.proxies.clear();
+    near.lo = boxLo - room;
+    near.hi = boxHi + room;
+    near.valid = true;
+    const btDbvtVolume wide = btDbvtVolume::FromMM(near.lo, near.hi);
+    for (const btDbvt& set : broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, wide, probeStack, collect);
+}
+
+// Bullet's ray test walks the whole broadphase for each wheel's ray; the same
+// objects are found here from a list of those near the car. Each object the
+// broadphase would hand to the narrow test (same bounds test, same filter) is
+// tested with Bullet's own narrow test, so each gives the same hit; the
+// nearest one wins. Bullet keeps the first of equally near hits in the order
+// its tree hands them out, so a tie is settled by its own ray test.
+bool PhysicsWorld::Impl::CastWheelRay(const btCollisionObject* self, const btVector3& from, const btVector3& to,
+                                      WheelRayHit& hit) {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    // A little room: the broadphase's ray test may take a box the ray only grazes.
+    const btVector3 slack(1e-2f, 1e-2f, 1e-2f);
+    KeepNear(nearWheels, lo - slack, hi + slack);
+    const BroadphaseRay ray(from, to);
+    btTransform fromX, toX;
+    fromX.setIdentity();
+    toX.setIdentity();
+    fromX.setOrigin(from);
+    toX.setOrigin(to);
+    bool found = false, tie = false;
+    auto test = [&](btBroadphaseProxy* handle) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(handle);
+        if (!(proxy->m_collisionFilterGroup & kMaskWheelRay) || !(kGroupQuery & proxy->m_collisionFilterMask)) return;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o == self || !ray.Meets(proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs())) return;
+        WheelRayCallback cb(from, to, self);
+        btCollisionWorld::rayTestSingle(fromX, toX, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        if (!cb.hasHit()) return;
+        if (found && !(cb.m_closestHitFraction < hit.fraction)) {
+            tie = tie || cb.m_closestHitFraction == hit.fraction;
+            return;
+        }
+        tie = false;
+        found = cb.Take(hit);
+    };
+    for (btDbvtProxy* proxy : nearWheels.proxies) test(proxy);
+    for (const auto& b : bodies) {
+        if (b->inWorld && b->body->getBroadphaseHandle()) test(b->body->getBroadphaseHandle());
+    }
+    if (!tie) return found;
+    hit = WheelRayHit{};
+    return CastWheelRayThroughWorld(world, self, from, to, hit);
+}
+
+namespace detail {
+
+bool CastWheelRayNear(PhysicsWorld::Impl& world, const btCollisionObject* self, const btVector3& from,
+                      const btVector3& to, WheelRayHit& hit) {
+    return world.CastWheelRay(self, from, to, hit);
+}
+
+bool CastWheelRay(PhysicsWorld& world, const btCollisionObject* self, const btVector3& from, const btVector3& to,
+                  WheelRayHit& hit) {
+    world.Flush();
+    return world.impl().CastWheelRay(self, from, to, hit);
+}
+
+} // namespace detail
 
 // ------------------------------------------------------------------ public
 
@@ -1380,29 +1518,7 @@ size_t PhysicsWorld::RaycastProbes(std::span<const RayProbe> probes, std::span<P
     const btVector3 boxLo = lo - slack, boxHi = hi + slack;
     const btDbvtVolume box = btDbvtVolume::FromMM(boxLo, boxHi);
     Impl::NearStatics& near = s.nearStatics;
-    if (!near.valid || !(near.lo.x() <= boxLo.x() && near.lo.y() <= boxLo.y() && near.lo.z() <= boxLo.z() &&
-                         boxHi.x() <= near.hi.x() && boxHi.y() <= near.hi.y() && boxHi.z() <= near.hi.z())) {
-        // One walk of the broadphase for a box with room around the probes.
-        struct Collect : btDbvt::ICollide {
-            explicit Collect(std::vector<btDbvtProxy*>* o) : out(o) {}
-            std::vector<btDbvtProxy*>* out;
-            using btDbvt::ICollide::Process;
-            void Process(const btDbvtNode* leaf) override {
-                auto* proxy = static_cast<btDbvtProxy*>(leaf->data);
-                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                const auto* rec = static_cast<const RecBase*>(o->getUserPointer());
-                if (!rec || rec->kind != RecBase::kCollider || static_cast<const ColliderRec*>(rec)->follow) return;
-                out->push_back(proxy);
-            }
-        } collect(&near.proxies);
-        const btVector3 room(kProbeRoom, kProbeRoom, kProbeRoom);
-        near.proxies.clear();
-        near.lo = boxLo - room;
-        near.hi = boxHi + room;
-        near.valid = true;
-        const btDbvtVolume wide = btDbvtVolume::FromMM(near.lo, near.hi);
-        for (const btDbvt& set : s.broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, wide, s.probeStack, collect);
-    }
+    s.KeepNear(near, boxLo, boxHi);
     // The objects whose bounds meet the box around the probes, with the group
     // filter Bullet's ray test uses.
     auto consider = [&](btBroadphaseProxy* handle) {

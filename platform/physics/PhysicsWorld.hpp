@@ -106,6 +106,7 @@ public:
     void WheelChanged(WheelCollider* w);
 
     struct Impl;
+    Impl& impl() { return *impl_; }
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -9,6 +9,7 @@
 #include "platform/engine/Log.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/physics/PhysicsInternal.hpp"
 #include "platform/physics/PhysicsModule.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,35 @@ TEST_F(PhysicsTest, DisabledTriggerStopsReportingAndNeverExits) {
     zone->SetEnabled(true);
     Run(1);
     EXPECT_EQ(zoneRec->enters, 2);
+}
+
+// Only classes with a stay handler hear the every-step touch; one inherited
+// from a base, or added in a class below one without it, counts.
+class InheritedRecorder : public TouchRecorder {};
+class EnterOnly : public Component {
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+class StayBelowEnterOnly : public EnterOnly {
+public:
+    int stays = 0;
+    void OnTriggerStay(Collider&) override { ++stays; }
+};
+
+TEST_F(PhysicsTest, StayReachesEveryClassWithAHandler) {
+    BoxCollider* zone = Box("Zone", Vec3(0.f), Vec3(10.f, 10.f, 10.f), true);
+    auto* enterOnly = zone->gameObject().AddComponent<EnterOnly>();
+    auto* inherited = zone->gameObject().AddComponent<InheritedRecorder>();
+    Rigidbody* car = Body("Car", Vec3(0.f), Vec3(1.f));
+    car->SetUseGravity(false);
+    auto* below = car->gameObject().AddComponent<StayBelowEnterOnly>();
+    EXPECT_FALSE(enterOnly->handlesTriggerStay());
+    Run(3);
+    EXPECT_EQ(enterOnly->enters, 1);
+    EXPECT_EQ(inherited->stays, 3);
+    EXPECT_EQ(below->enters, 1);
+    EXPECT_EQ(below->stays, 3);
 }
 
 TEST_F(PhysicsTest, StaticGeometryNeverTouchesTriggers) {
@@ -440,6 +471,15 @@ TEST_F(PhysicsTest, RayAndLineCastsHitWhatTheyShould) {
 namespace sr {
 namespace {
 
+// The same numbers on every run and platform, from lo to hi.
+struct Random {
+    uint32_t seed;
+    float operator()(float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    }
+};
+
 // Every probe must report exactly what RaycastAll reports, minus the ignored
 // body, bit for bit. Returns the number of hits.
 size_t ExpectProbesMatchRaycastAll(const std::vector<RayProbe>& probes, const Rigidbody* self, int mask,
@@ -469,11 +509,7 @@ size_t ExpectProbesMatchRaycastAll(const std::vector<RayProbe>& probes, const Ri
 // itself) every probe must report exactly what RaycastAll reports, minus the
 // ignored body, bit for bit.
 TEST_F(PhysicsTest, ProbesReportExactlyWhatRaycastAllDoes) {
-    uint32_t seed = 12345;
-    auto random = [&](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
-    };
+    Random random{12345};
     std::vector<BoxCollider*> boxes;
     for (int i = 0; i < 60; ++i) {
         BoxCollider* b = boxes.emplace_back() = Box("Box" + std::to_string(i), Vec3(random(-6.f, 6.f), random(-2.f, 2.f), random(-6.f, 6.f)),
@@ -610,6 +646,178 @@ TEST_F(PhysicsTest, ProbesSeeTheWorldChangeAroundThem) {
     Run(1);
     check("platform moved in");
     EXPECT_EQ(hitsOn(feelers(0.f), platform->gameObject().GetComponent<BoxCollider>(), QueryTriggerInteraction::Ignore), 2);
+}
+
+} // namespace
+} // namespace sr
+
+namespace sr {
+namespace {
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
+const btCollisionObject* BulletBody(const Rigidbody& rb) {
+    const btCollisionObjectArray& all = PhysicsWorld::Current()->bulletWorld()->getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        const auto* rec = static_cast<const detail::RecBase*>(all[i]->getUserPointer());
+        if (rec && rec->kind == detail::RecBase::kBody && static_cast<const detail::BodyRec*>(rec)->rb.Get() == &rb) {
+            return all[i];
+        }
+    }
+    return nullptr;
+}
+
+// The ray from `from` to `to` through both paths, bit for bit; true when it hit.
+bool ExpectSameWheelRay(const btCollisionObject* self, const Vec3& from, const Vec3& to) {
+    PhysicsWorld& world = *PhysicsWorld::Current();
+    const btVector3 a = detail::ToBt(from), b = detail::ToBt(to);
+    detail::WheelRayHit fast, plain;
+    const bool hitFast = detail::CastWheelRay(world, self, a, b, fast);
+    const bool hitPlain = detail::CastWheelRayThroughWorld(*world.bulletWorld(), self, a, b, plain);
+    EXPECT_EQ(hitFast, hitPlain);
+    if (!hitFast || !hitPlain) return false;
+    EXPECT_EQ(fast.object, plain.object);
+    EXPECT_EQ(fast.part, plain.part);
+    EXPECT_EQ(std::memcmp(&fast.fraction, &plain.fraction, sizeof(btScalar)), 0);
+    EXPECT_TRUE(SameBits(fast.point, plain.point));
+    EXPECT_TRUE(SameBits(fast.normal, plain.normal));
+    return true;
+}
+
+// A wheel's ray finds what it stands on from the objects the world keeps near
+// the car, instead of Bullet's ray test over the whole world. Every answer must
+// be Bullet's own, bit for bit: the same object and compound child, the same
+// fraction, point and normal, and no hit where Bullet finds none. The field has
+// abutting road slabs (rays on their seams), pieces laid twice in the same place
+// and a lift flush with the road (equally near hits: Bullet keeps the first its
+// tree hands out, and the tree reshapes itself as the world steps), turned
+// ramps whose corners Bullet's narrow test is loosest at, triggers and the
+// car's own body (left out), a second car and a moving compound platform, and
+// static boxes moved into and out of the rays' way between queries.
+TEST_F(PhysicsTest, WheelRaysFromNearObjectsGiveBulletsOwnAnswer) {
+    Random random{777};
+    // A road of abutting slabs, two lanes wide: seams every 4 m along and one down the middle.
+    std::vector<float> seamsZ;
+    for (int i = 0; i < 12; ++i) {
+        Box("RoadL" + std::to_string(i), Vec3(-2.f, -0.25f, float(i) * 4.f), Vec3(4.f, 0.5f, 4.f));
+        Box("RoadR" + std::to_string(i), Vec3(2.f, -0.25f, float(i) * 4.f), Vec3(4.f, 0.5f, 4.f));
+        seamsZ.push_back(float(i) * 4.f + 2.f);
+    }
+    // Pieces laid twice in the same place: every ray onto them meets both at
+    // the same fraction, and Bullet keeps the one its tree hands out first.
+    std::vector<float> doubledZ;
+    for (int i = 1; i < 12; i += 2) {
+        for (int k = 0; k < 1 + i % 3; ++k) {
+            Box("Overlay" + std::to_string(i) + "_" + std::to_string(k), Vec3(i % 4 == 1 ? -2.f : 2.f, -0.25f, float(i) * 4.f),
+                Vec3(4.f, 0.5f, 4.f));
+        }
+        doubledZ.push_back(float(i) * 4.f);
+    }
+    // Ramps and kerbs, turned, some overlapping the road; coin-like triggers over it.
+    std::vector<BoxCollider*> turned;
+    for (int i = 0; i < 16; ++i) {
+        BoxCollider* b = Box("Ramp" + std::to_string(i), Vec3(random(-4.f, 4.f), random(-0.3f, 0.6f), random(0.f, 44.f)),
+                             Vec3(random(0.3f, 3.f), random(0.1f, 0.8f), random(0.5f, 4.f)));
+        b->transform().localRotation = QuatFromEuler(Vec3(random(-20.f, 20.f), random(0.f, 360.f), random(-20.f, 20.f)));
+        turned.push_back(b);
+    }
+    for (int i = 0; i < 10; ++i) Box("Coin" + std::to_string(i), Vec3(random(-3.f, 3.f), 0.6f, random(0.f, 44.f)), Vec3(0.8f), true);
+    // A platform of two parts, another car, and the car whose rays these are.
+    Rigidbody* platform = Body("Platform", Vec3(1.f, 0.2f, 30.f), Vec3(3.f, 0.3f, 3.f));
+    platform->SetUseGravity(false);
+    platform->SetKinematic(true);
+    GameObject* lip = GameObject::Create("Lip");
+    lip->transform().SetParent(&platform->transform(), false);
+    lip->transform().localPosition = Vec3(0.f, 0.2f, 1.2f);
+    lip->AddComponent<BoxCollider>()->SetSize(Vec3(3.f, 0.2f, 0.6f));
+    Rigidbody* other = Body("OtherCar", Vec3(-2.f, 0.8f, 20.f), Vec3(1.8f, 0.8f, 4.f));
+    Rigidbody* car = Body("Car", Vec3(0.f, 0.8f, 2.f), Vec3(1.8f, 0.8f, 4.f));
+    other->SetUseGravity(false);
+    car->SetUseGravity(false);
+    engine.Frame(kStep);
+    Physics::SyncTransforms();
+    const btCollisionObject* self = BulletBody(*car);
+    ASSERT_NE(self, nullptr);
+
+    int hits = 0;
+    auto drive = [&](float z0, float z1, int rays) {
+        for (int k = 0; k < rays; ++k) {
+            // Four wheels of a car moving along the road, tilted a little.
+            const float z = z0 + (z1 - z0) * float(k) / float(rays);
+            const Vec3 tilt(random(-0.15f, 0.15f), -1.f, random(-0.15f, 0.15f));
+            for (const Vec3 w : {Vec3(-0.8f, 0.f, 1.3f), Vec3(0.8f, 0.f, 1.3f), Vec3(-0.8f, 0.f, -1.3f), Vec3(0.8f, 0.f, -1.3f)}) {
+                const Vec3 from = Vec3(random(-3.f, 3.f), random(0.4f, 1.2f), z) + w;
+                hits += ExpectSameWheelRay(self, from, from + tilt * random(0.6f, 1.4f)) ? 1 : 0;
+            }
+        }
+    };
+    drive(0.f, 44.f, 120);
+    // Straight down onto the seams, where two slabs are equally near.
+    for (float z : seamsZ) {
+        for (float x : {-2.f, 0.f, 1.f, 3.f}) {
+            hits += ExpectSameWheelRay(self, Vec3(x, 0.5f, z), Vec3(x, -1.f, z)) ? 1 : 0;
+        }
+        hits += ExpectSameWheelRay(self, Vec3(0.f, 0.5f, z - 1.f), Vec3(0.f, -1.f, z - 1.f)) ? 1 : 0;
+    }
+    // A lift flush with the road, as equally near as the slab it sits in; and
+    // Bullet's tree reshapes itself as the world steps.
+    Rigidbody* lift = Body("Lift", Vec3(2.f, -0.25f, 36.f), Vec3(4.f, 0.5f, 4.f));
+    lift->SetUseGravity(false);
+    lift->SetKinematic(true);
+    doubledZ.push_back(36.f);
+    for (int round = 0; round < 4; ++round) {
+        for (float z : doubledZ) {
+            for (float x : {-3.f, -1.f, 1.f, 3.f}) {
+                hits += ExpectSameWheelRay(self, Vec3(x, 0.5f, z + 0.3f), Vec3(x, -1.f, z + 0.3f)) ? 1 : 0;
+            }
+        }
+        for (int k = 0; k < 10; ++k) engine.Frame(kStep);
+    }
+    // Past the outermost corners of the turned boxes, where the narrow test is loosest.
+    for (const BoxCollider* b : turned) {
+        Vec3 centre{0.f}, size{0.f};
+        b->LocalBox(centre, size);
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 sign(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f);
+            const Vec3 c = b->transform().TransformPoint(centre + 0.5f * size * sign);
+            for (float off : {0.f, 0.005f, 0.02f, 0.05f}) {
+                hits += ExpectSameWheelRay(self, c + Vec3(off, 1.f, off), c + Vec3(off, -0.5f, off)) ? 1 : 0;
+            }
+        }
+    }
+    if (HasFailure()) return;
+
+    // The world changes between queries: a slab moved under the rays and away,
+    // a post added and removed, the platform driven under them.
+    BoxCollider* slab = Box("Slab", Vec3(0.f, -5.f, 60.f), Vec3(3.f, 0.4f, 3.f));
+    engine.Frame(kStep);
+    auto under = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (float x : {-1.f, 0.f, 0.7f}) {
+            for (float z : {-0.8f, 0.f, 0.9f}) hits += ExpectSameWheelRay(self, Vec3(x, 1.f, 8.f + z), Vec3(x, -0.2f, 8.f + z)) ? 1 : 0;
+        }
+    };
+    under("before");
+    slab->transform().localPosition = Vec3(0.f, 0.3f, 8.f);
+    Physics::SyncTransforms();
+    under("slab moved in");
+    slab->transform().localPosition = Vec3(0.f, -5.f, 60.f);
+    Physics::SyncTransforms();
+    under("slab moved away");
+    BoxCollider* post = Box("Post", Vec3(0.f, 0.4f, 8.f), Vec3(0.5f, 0.3f, 0.5f));
+    under("post added");
+    Destroy(&post->gameObject());
+    engine.Frame(kStep);
+    under("post removed");
+    platform->transform().SetPosition(Vec3(0.f, 0.35f, 8.f));
+    engine.Frame(kStep);
+    under("platform moved in");
+    other->transform().SetPosition(Vec3(0.3f, 0.45f, 8.f));
+    engine.Frame(kStep);
+    under("other car moved in");
+    EXPECT_GT(hits, 700); // most rays stand on something
 }
 
 } // namespace
