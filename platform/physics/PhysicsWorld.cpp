@@ -1535,6 +1535,7 @@ size_t PhysicsWorld::RaycastProbes(std::span<const RayProbe> probes, std::span<P
     for (ColliderRec* o : s.followers) {
         if (o->object->getBroadphaseHandle()) consider(o->object->getBroadphaseHandle());
     }
+    if (s.probeCandidates.empty()) return 0; // nothing near: no probe can hit
 
     // Each probe against the candidates its ray meets, the way Bullet's own
     // ray test chooses them, with its narrow test: the same hits.
