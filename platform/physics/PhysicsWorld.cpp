@@ -316,29 +316,11 @@ struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 } // namespace
 
-bool CastWheelRayNear(PhysicsWorld::Impl& world, const btCollisionObject* self, const btVector3& from,
-                      const btVector3& to, WheelRayHit& hit);
-
 bool CastWheelRayThroughWorld(btCollisionWorld& world, const btCollisionObject* self, const btVector3& from,
                               const btVector3& to, WheelRayHit& hit) {
     WheelRayCallback ray(from, to, self);
     world.rayTest(from, to, ray);
     return ray.Take(hit);
-}
-
-void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-    WheelRayHit hit;
-    const bool found = CastWheelRayNear(*world_, self_, from, to, hit);
-    const int wheel = next_++;
-    if (!found) return nullptr;
-    result.m_hitPointInWorld = hit.point;
-    result.m_hitNormalInWorld = hit.normal.normalized();
-    result.m_distFraction = hit.fraction;
-    if (wheel >= 0 && size_t(wheel) < hits_.size()) {
-        hits_[size_t(wheel)] = hit.object;
-        parts_[size_t(wheel)] = hit.part;
-    }
-    return const_cast<btCollisionObject*>(hit.object);
 }
 
 const btCollisionObject* VehicleRaycaster::HitObject(int wheel) const {
@@ -399,24 +381,21 @@ struct PhysicsWorld::Impl {
     std::vector<ProbeCandidate> probeCandidates;
     btNodeStack probeStack;
     // The static geometry and fixed triggers whose broadphase bounds meet a
-    // box around the last probes, kept while later probes stay inside that box
+    // box around the last probes (or wheel rays), kept while later ones stay inside that box
     // and nothing there is added, moved or removed (bodies and the triggers
     // riding on them move by themselves: they are looked at each query).
     // Without a move Bullet only ever shrinks a static object's broadphase
     // bounds, so a list taken from the box still holds every static object a
     // probe inside it can meet; each is tested with its bounds as they are now.
     struct NearStatics {
+        explicit NearStatics(bool solid) : solidOnly(solid) {}
         bool valid = false;
-        bool solidOnly = false; // trigger zones left out
+        bool solidOnly; // trigger zones left out
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};
         std::vector<btDbvtProxy*> proxies;
     };
-    NearStatics nearStatics; // for the probes
-    NearStatics nearWheels = [] {
-        NearStatics n;
-        n.solidOnly = true;
-        return n;
-    }(); // for the wheels' rays
+    NearStatics nearStatics{false}; // for the probes
+    NearStatics nearWheels{true};   // for the wheels' rays
     // A static object was added or moved: a list is stale if it lies in its box.
     void StaticPlaced(const btCollisionObject& o) {
         for (NearStatics* near : {&nearStatics, &nearWheels}) {
@@ -1281,9 +1260,19 @@ bool PhysicsWorld::Impl::CastWheelRay(const btCollisionObject* self, const btVec
 
 namespace detail {
 
-bool CastWheelRayNear(PhysicsWorld::Impl& world, const btCollisionObject* self, const btVector3& from,
-                      const btVector3& to, WheelRayHit& hit) {
-    return world.CastWheelRay(self, from, to, hit);
+void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    WheelRayHit hit;
+    const bool found = world_->CastWheelRay(self_, from, to, hit);
+    const int wheel = next_++;
+    if (!found) return nullptr;
+    result.m_hitPointInWorld = hit.point;
+    result.m_hitNormalInWorld = hit.normal.normalized();
+    result.m_distFraction = hit.fraction;
+    if (wheel >= 0 && size_t(wheel) < hits_.size()) {
+        hits_[size_t(wheel)] = hit.object;
+        parts_[size_t(wheel)] = hit.part;
+    }
+    return const_cast<btCollisionObject*>(hit.object);
 }
 
 bool CastWheelRay(PhysicsWorld& world, const btCollisionObject* self, const btVector3& from, const btVector3& to,

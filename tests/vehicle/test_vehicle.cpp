@@ -69,7 +69,7 @@ TEST_P(EveryVehicle, TemplateHasFourWheelsABodyAndStandsOnThem) {
 }
 
 // The wheel models are drawn where the wheels are: turned by the steering and
-// the roll, on the body, also when a part above them is scaled.
+// the roll, on the body, also when a part above them is scaled or moved.
 TEST_P(EveryVehicle, WheelModelsAreDrawnAtTheWheels) {
     FlatGround(300.f);
     CarController* car = Spawn(GetParam(), Vec3(0.f, 0.5f, 0.f));
@@ -95,6 +95,13 @@ TEST_P(EveryVehicle, WheelModelsAreDrawnAtTheWheels) {
     wheels->transform().localScale = Vec3(1.f, 1.25f, 1.f);
     Steps(1);
     check("under a scaled part");
+    wheels->transform().localScale = Vec3(1.f);
+    Steps(1);
+    check("scaled back");
+    wheels->transform().localPosition += Vec3(0.f, 0.05f, 0.1f);
+    wheels->transform().localRotation = QuatFromEuler(Vec3(0.f, 2.f, 0.f)) * wheels->transform().localRotation;
+    Steps(1);
+    check("a part above them moved");
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, EveryVehicle, ::testing::ValuesIn(kVehicles));
