@@ -106,6 +106,7 @@ public:
     void WheelChanged(WheelCollider* w);
 
     struct Impl;
+    // The world's records and Bullet objects, for the physics layer and its tests.
     Impl& impl() { return *impl_; }
 
 private:
