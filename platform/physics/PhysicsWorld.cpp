@@ -1084,15 +1084,16 @@ namespace {
 
 enum class TouchEvent { Enter, Stay, Exit };
 
+// The every-step touch goes only to classes with a handler of their own; most
+// objects have none.
+bool HearsStay(const GameObject& object) {
+    return std::any_of(object.components().begin(), object.components().end(),
+                       [](const auto& c) { return c->handlesTriggerStay(); });
+}
+
 void SendTo(GameObject& object, TouchEvent event, Collider& other) {
     if (object.IsDestroying()) return;
-    // The every-step touch goes only to classes with a handler of their own;
-    // most objects have none.
-    if (event == TouchEvent::Stay &&
-        std::none_of(object.components().begin(), object.components().end(),
-                     [](const auto& c) { return c->handlesTriggerStay(); })) {
-        return;
-    }
+    if (event == TouchEvent::Stay && !HearsStay(object)) return;
     // Handles, not pointers: a handler may add or destroy components. Most
     // objects have a handful, so no allocation in the common case.
     constexpr size_t kInline = 16;
@@ -1141,6 +1142,12 @@ void Deliver(TouchEvent event, const Touch& touch) {
     targets[count++] = {Handle<GameObject>(&o->gameObject()), false};
     if (Rigidbody* rb = o->attachedRigidbody(); rb && &rb->gameObject() != &o->gameObject()) {
         targets[count++] = {Handle<GameObject>(&rb->gameObject()), false};
+    }
+    if (event == TouchEvent::Stay && std::none_of(targets, targets + count, [](const Target& x) {
+            const GameObject* obj = x.object.Get();
+            return obj && HearsStay(*obj);
+        })) {
+        return;
     }
     for (int i = 0; i < count; ++i) {
         if (!Live(touch.trigger) || !Live(touch.other)) return;
