@@ -2,6 +2,9 @@
 
 #include <SDL_ttf.h>
 
+#include <map>
+#include <utility>
+
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Resources.hpp"
 
@@ -22,6 +25,7 @@ struct Library {
     bool ready = false;
     bool reportedMissing = false;
     Face faces[2]; // regular, bold
+    std::map<std::pair<bool, int>, int> lineSkips;
 
     ~Library() {
         for (Face& f : faces) {
@@ -75,6 +79,17 @@ _TTF_Font* FontLibrary::Get(bool bold, int pixelSize) {
         face.size = pixelSize;
     }
     return face.font;
+}
+
+int FontLibrary::LineSkip(bool bold, int pixelSize) {
+    const auto key = std::make_pair(bold, pixelSize);
+    auto& known = Lib().lineSkips;
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    TTF_Font* font = Get(bold, pixelSize);
+    if (!font) return 0;
+    const int skip = TTF_FontLineSkip(font);
+    known.emplace(key, skip);
+    return skip;
 }
 
 } // namespace sr

@@ -21,6 +21,9 @@ public:
     // pointer stays valid until exit, but each style is one font set to the
     // size of the last call: use it before asking for another size.
     static _TTF_Font* Get(bool bold, int pixelSize);
+    // TTF_FontLineSkip of the font at this size, 0 without fonts. Remembered,
+    // so asking leaves the open font at the size it has (and its glyphs cached).
+    static int LineSkip(bool bold, int pixelSize);
 };
 
 } // namespace sr
