@@ -351,8 +351,21 @@ void RaycastVehicle::updateFriction(btScalar timeStep) {
 
 // ------------------------------------------------------------------ the world
 
+namespace {
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair
+// algorithms (4.4 MB, all written at start). A course's drives use at most
+// a few dozen of each; past the pools Bullet takes the same objects from the
+// heap, so the sizes change memory, never the simulation.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+} // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

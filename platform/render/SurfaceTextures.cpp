@@ -53,8 +53,9 @@ std::shared_ptr<Texture> Painted(Paint paint) {
         }
         return px;
     });
+    // Shared for the whole run; once on the GPU its pixels go, and a later
+    // window has them painted again.
     t->repeat = true;
-    t->keepPixels = true; // shared for the whole run: a later window uploads it again
     return t;
 }
 

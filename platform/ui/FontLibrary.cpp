@@ -11,15 +11,25 @@
 namespace sr {
 namespace {
 
+// One open font per style, set to the size each caller asks for: every open
+// font carries its own face, shaping tables and glyph cache (about 180 kB of
+// DejaVu Sans each), and the UI asks for twenty sizes or more.
+struct Face {
+    TTF_Font* font = nullptr;
+    int size = 0;
+    bool tried = false;
+};
+
 struct Library {
     bool tried = false;
     bool ready = false;
     bool reportedMissing = false;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts;
+    Face faces[2]; // regular, bold
+    std::map<std::pair<bool, int>, int> lineSkips;
 
     ~Library() {
-        for (auto& [key, font] : fonts) {
-            if (font) TTF_CloseFont(font);
+        for (Face& f : faces) {
+            if (f.font) TTF_CloseFont(f.font);
         }
         if (ready) TTF_Quit();
     }
@@ -50,17 +60,36 @@ _TTF_Font* FontLibrary::Get(bool bold, int pixelSize) {
         lib.ready = TTF_Init() == 0;
         if (!lib.ready) Log::Error(std::string("text: SDL_ttf does not start: ") + TTF_GetError());
     }
-    if (!lib.ready) return nullptr;
-    const auto key = std::make_pair(bold, pixelSize);
-    if (auto it = lib.fonts.find(key); it != lib.fonts.end()) return it->second;
-    const std::string file = FontFile(bold);
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!font && !lib.reportedMissing) {
-        lib.reportedMissing = true;
-        Log::Error("text: cannot open the font " + file + ": " + TTF_GetError());
+    if (!lib.ready || pixelSize <= 0) return nullptr;
+    Face& face = lib.faces[bold ? 1 : 0];
+    if (!face.tried) {
+        face.tried = true;
+        const std::string file = FontFile(bold);
+        face.font = TTF_OpenFont(file.c_str(), pixelSize);
+        face.size = pixelSize;
+        if (!face.font && !lib.reportedMissing) {
+            lib.reportedMissing = true;
+            Log::Error("text: cannot open the font " + file + ": " + TTF_GetError());
+        }
     }
-    lib.fonts[key] = font;
-    return font;
+    if (!face.font) return nullptr;
+    // The same metrics and glyphs as a font opened at this size.
+    if (face.size != pixelSize) {
+        if (TTF_SetFontSize(face.font, pixelSize) != 0) return nullptr;
+        face.size = pixelSize;
+    }
+    return face.font;
+}
+
+int FontLibrary::LineSkip(bool bold, int pixelSize) {
+    const auto key = std::make_pair(bold, pixelSize);
+    auto& known = Lib().lineSkips;
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    TTF_Font* font = Get(bold, pixelSize);
+    if (!font) return 0;
+    const int skip = TTF_FontLineSkip(font);
+    known.emplace(key, skip);
+    return skip;
 }
 
 } // namespace sr

@@ -112,8 +112,8 @@ void Text::Fill(const UiDrawContext& ctx) {
         Column(alignment) != rasterAlign_) {
         Rasterise(px, wrap);
     }
-    TTF_Font* font = FontLibrary::Get(bold, px);
-    lineHeight_ = font ? float(TTF_FontLineSkip(font)) / scale : fontSize;
+    const int lineSkip = FontLibrary::LineSkip(bold, px);
+    lineHeight_ = lineSkip > 0 ? float(lineSkip) / scale : fontSize;
 
     const UiRect& r = ctx.rect;
     const Vec2 size = texture_ ? Vec2(float(texture_->width), float(texture_->height)) / scale : Vec2(0.f);

@@ -29,6 +29,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/RenderModule.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/SurfaceTextures.hpp"
 #include "platform/render/UiDrawList.hpp"
 #include "platform/render/WindowBackend.hpp"
 #include "platform/engine/Time.hpp"
@@ -235,7 +236,8 @@ TEST_F(DeviceTest, PicturesAreDrawnTheRightWayUpIn3DAndInTheUi) {
 }
 
 // Pictures on the GPU let go of their pixels (unless asked to keep them); a
-// window made later in the same run reads a file's picture again.
+// window made later in the same run reads a file's picture again and has a
+// painted one (the course's road) painted again.
 TEST_F(DeviceTest, UploadedPicturesLetGoOfTheirPixelsAndANewWindowReadsFilesAgain) {
     const std::string file = dir_ + "/red.png";
     ASSERT_TRUE(Texture::FromRGBA(1, 1, {255, 0, 0, 255})->SavePng(file));
@@ -243,11 +245,13 @@ TEST_F(DeviceTest, UploadedPicturesLetGoOfTheirPixelsAndANewWindowReadsFilesAgai
     ASSERT_NE(fromFile, nullptr);
     auto kept = Texture::FromRGBA(1, 1, {0, 255, 0, 255});
     kept->keepPixels = true;
+    auto road = RoadTexture(SurfaceStyle::Classic, false);
     auto drawBoth = [&] {
         Frame();
         auto& ui = engine_->GetSubsystem<UiDrawList>();
         ui.AddRect({0.f, 0.f, 50.f, 50.f}, Color{1.f}, fromFile.get());
         ui.AddRect({50.f, 0.f, 50.f, 50.f}, Color{1.f}, kept.get());
+        ui.AddRect({100.f, 0.f, 64.f, 64.f}, Color{1.f}, road.get());
         engine_->Render();
         return Shot();
     };
@@ -258,6 +262,10 @@ TEST_F(DeviceTest, UploadedPicturesLetGoOfTheirPixelsAndANewWindowReadsFilesAgai
     EXPECT_TRUE(fromFile->rgba.empty());
     EXPECT_EQ(fromFile->width, 1) << "the size stays";
     EXPECT_EQ(kept->PixelAt(0, 0), 0x00ff00ffu);
+    EXPECT_TRUE(road->rgba.empty());
+    EXPECT_EQ(road->width, 256) << "the size stays";
+    std::vector<uint32_t> roadPixels;
+    for (int x = 100; x < 164; x += 3) roadPixels.push_back(shot->PixelAt(x, 2));
 
     auto fresh = std::make_unique<GlDevice>(device_->gles());
     ASSERT_TRUE(fresh->Init());
@@ -268,6 +276,10 @@ TEST_F(DeviceTest, UploadedPicturesLetGoOfTheirPixelsAndANewWindowReadsFilesAgai
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->PixelAt(25, 25), 0xff0000ffu) << "read from its file again";
     EXPECT_EQ(shot->PixelAt(75, 25), 0x00ff00ffu);
+    std::vector<uint32_t> again;
+    for (int x = 100; x < 164; x += 3) again.push_back(shot->PixelAt(x, 2));
+    EXPECT_EQ(again, roadPixels) << "the road painted again";
+    EXPECT_NE(again.front(), 0x000000ffu);
 }
 
 // White and grey pictures go up with fewer channels; each draws the colour

@@ -308,6 +308,43 @@ TEST_F(UiTest, TextRasterisesOnceUntilItChanges) {
     EXPECT_GT(speed->texture()->height, oneLine * 3 / 2);
 }
 
+// Each font style is one open font set to the size asked for: texts of other
+// sizes rasterised in between leave a text's picture as it was.
+TEST_F(UiTest, TextsOfManySizesRasteriseAsEachAlone) {
+    GameObject* canvas = Build(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+      "children": [{"name": "Small", "components": [{"type": "RectTransform", "sizeDelta": [400, 100]},
+                      {"type": "Text", "text": "Lap 2", "fontSize": 20}]},
+                   {"name": "Big", "components": [{"type": "RectTransform", "sizeDelta": [600, 200]},
+                      {"type": "Text", "text": "Lap 2", "fontSize": 48, "bold": true}]},
+                   {"name": "Wide", "components": [{"type": "RectTransform", "sizeDelta": [600, 200]},
+                      {"type": "Text", "text": "Lap 2", "fontSize": 64}]}]})");
+    auto* small = canvas->FindChild("Small")->GetComponent<Text>();
+    auto* big = canvas->FindChild("Big")->GetComponent<Text>();
+    auto* wide = canvas->FindChild("Wide")->GetComponent<Text>();
+    canvas->FindChild("Big")->SetActive(false);
+    canvas->FindChild("Wide")->SetActive(false);
+    Frames(1);
+    ASSERT_NE(small->texture(), nullptr);
+    ASSERT_GT(small->texture()->width, 10) << "no font? check fonts-dejavu-core";
+    const int w = small->texture()->width, h = small->texture()->height;
+    const std::vector<uint8_t> alone = small->texture()->rgba;
+
+    canvas->FindChild("Big")->SetActive(true);
+    canvas->FindChild("Wide")->SetActive(true);
+    Frames(1);
+    ASSERT_NE(wide->texture(), nullptr);
+    EXPECT_GT(big->texture()->height, h * 2);
+    EXPECT_GT(wide->texture()->height, big->texture()->height);
+    // Rasterised again after the larger sizes of both styles.
+    small->SetText("Lap 3");
+    Frames(1);
+    small->SetText("Lap 2");
+    Frames(1);
+    EXPECT_EQ(small->texture()->width, w);
+    EXPECT_EQ(small->texture()->height, h);
+    EXPECT_EQ(small->texture()->rgba, alone);
+}
+
 } // namespace
 // A headless game draws nothing: no list is filled and no text is rasterised
 // until something (the stats overlay, a screenshot) asks for a picture.
