@@ -30,6 +30,7 @@ Engine::Engine() : active_(std::make_unique<Scene>()) {
 Engine::~Engine() {
     // Tear everything down with no lifecycle steps: the process is ending or a
     // test is over.
+    tearingDown_ = true;
     for (auto& r : routines_) {
         if (r.handle) r.handle.destroy();
     }
@@ -126,7 +127,9 @@ Engine::SystemsPass::SystemsPass(const Engine& engine)
       list_([&]() -> const std::vector<Subsystem*>& {
           if (engine.passDepth_ == engine.passLists_.size()) engine.passLists_.emplace_back();
           std::vector<Subsystem*>& list = engine.passLists_[engine.passDepth_++];
-          list = engine.ordered_; // reuses the list's room
+          // Subsystems are only ever added (and the order re-sorted then), so a
+          // kept copy of the same length is still the same list.
+          if (list.size() != engine.ordered_.size()) list = engine.ordered_; // reuses the list's room
           return list;
       }()) {}
 
