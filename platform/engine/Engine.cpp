@@ -276,7 +276,7 @@ void Engine::RunEnable(Component* c) {
     c->liveIndex_ = uint32_t(live_.size());
     live_.push_back(c);
     for (int k = 0; k < kSteps; ++k) {
-        if (!(c->steps_ & kStepBits[k])) continue;
+        if (!(c->steps_ & ~c->skipped_ & kStepBits[k])) continue;
         c->stepIndex_[k] = uint32_t(stepLive_[k].size());
         stepLive_[k].push_back(c);
     }
@@ -294,13 +294,30 @@ void Engine::RunDisable(Component* c) {
     for (int k = 0; k < kSteps; ++k) {
         std::vector<Component*>& list = stepLive_[k];
         const uint32_t i = c->stepIndex_[k];
-        if ((c->steps_ & kStepBits[k]) && i < list.size() && list[i] == c) {
+        if ((c->steps_ & ~c->skipped_ & kStepBits[k]) && i < list.size() && list[i] == c) {
             list[i] = nullptr;
             ++stepHoles_[k];
         }
     }
     StopRoutines(c, nullptr);
     c->OnDisable();
+}
+
+void Engine::SetStepTaken(Component* c, int step, bool take) {
+    const uint8_t bit = kStepBits[step];
+    if (!(c->steps_ & bit) || !(c->skipped_ & bit) == take) return;
+    std::vector<Component*>& list = stepLive_[step];
+    if (c->live_) {
+        if (take) {
+            // Like an enable during a pass: a pass under way does not reach it.
+            c->stepIndex_[step] = uint32_t(list.size());
+            list.push_back(c);
+        } else if (const uint32_t i = c->stepIndex_[step]; i < list.size() && list[i] == c) {
+            list[i] = nullptr;
+            ++stepHoles_[step];
+        }
+    }
+    c->skipped_ = uint8_t(take ? c->skipped_ & ~bit : c->skipped_ | bit);
 }
 
 void Engine::Activate(GameObject* root) { ActivateRoots(&root, 1); }

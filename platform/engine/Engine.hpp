@@ -118,6 +118,8 @@ public:
     std::unique_ptr<GameObject> TakeRoot(GameObject* object);
     void RunEnable(Component* c);
     void RunDisable(Component* c);
+    // Into or out of one step's pass (0 FixedUpdate, 1 Update, 2 LateUpdate).
+    void SetStepTaken(Component* c, int step, bool take);
     void ScheduleDestroy(Object* object, float delay);
     void MakePersistent(GameObject* object);
     // Awake then OnEnable of a fresh subtree's components, in tree order.

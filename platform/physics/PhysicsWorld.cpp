@@ -343,8 +343,21 @@ void RaycastVehicle::updateFriction(btScalar timeStep) {
 
 // ------------------------------------------------------------------ the world
 
+// Bullet's default pools hold 4096 contact manifolds and collision
+// algorithms (4.6 MB, every page written when the world is made, in the
+// level's first frame); a course uses a small share of that, and Bullet takes
+// any more from the heap, with the same results.
+namespace {
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+} // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
