@@ -8,8 +8,10 @@
 // switches and substep rule), stepped through the same fixed steps with the
 // wheel controls recorded from the autoplay.
 //
-//   autoplay_vs_floor  wall time of the autoplay over the floor's (goal 1.5 or less), the medians of
-//                      seven runs of each (first_run_vs_floor: the first run of each alone)
+//   autoplay_vs_floor  wall time of the autoplay over the floor's (goal 1.5 or less): the median
+//                      over seven runs of each run's ratio to the floor's run just after it
+//                      (first_run_vs_floor: the first pair alone; medians_vs_floor: the
+//                      median run of the game over the median run of the floor)
 //   game_s_per_wall_s  game seconds played per wall-clock second (goal 1,000 or more)
 //   allocs_per_frame   heap allocations per frame after the first game second of the first run (goal 0)
 //   reload_rss_headless  resident memory after 20 loads of the level over after the first (goal 1.02 or less)
@@ -212,8 +214,9 @@ double Median(std::vector<double>& v) {
 // The real game, headless, playing the level by itself, and the floor. The
 // whole drive is short (well under a tenth of a second), so one run swings
 // with the machine's load: the game and the floor take turns, seven runs each,
-// and their medians are compared. Each run of the game is a fresh boot; each
-// run of the floor a fresh bare world stepped through the steps just recorded.
+// and the median of each pair's ratio is taken (a pair sees the same spell of
+// load). Each run of the game is a fresh boot; each run of the floor a fresh
+// bare world stepped through the steps just recorded.
 // SKYRAMPS_BENCH_RUNS=1 runs each once (for a profiler).
 int Runs() {
     const char* n = std::getenv("SKYRAMPS_BENCH_RUNS");
@@ -301,6 +304,10 @@ void BM_AutoplayLevel(benchmark::State& state) {
     if (!sameSteps) state.SkipWithError("the runs of the drive did not take the same steps");
 
     if (runs.empty()) return;
+    std::vector<double> pairs; // each run of the game over the floor's run just after it
+    for (size_t i = 0; i < walls.size() && i < floorWalls.size(); ++i) {
+        if (floorWalls[i] > 0.0) pairs.push_back(walls[i] / floorWalls[i]);
+    }
     const double firstWall = walls.front(), firstFloor = floorWalls.front();
     const double wall = Median(walls);
     const double floorWall = Median(floorWalls);
@@ -309,12 +316,13 @@ void BM_AutoplayLevel(benchmark::State& state) {
     const double game = median.game, physics = median.physics, triggers = median.triggers;
     const int64_t frames = median.frames;
     gRate = game / wall;
-    gVsFloor = floorWall > 0.0 ? wall / floorWall : 0.0;
+    gVsFloor = Median(pairs);
     gAllocsPerFrame = steadyFrames > 0 ? double(steadyAllocs) / double(steadyFrames) : -1.0;
     const double perFrame = 1e6 / double(std::max<int64_t>(frames, 1));
     state.counters["game_s_per_wall_s"] = gRate;
     state.counters["autoplay_vs_floor"] = gVsFloor;
     state.counters["first_run_vs_floor"] = firstFloor > 0.0 ? firstWall / firstFloor : 0.0;
+    state.counters["medians_vs_floor"] = floorWall > 0.0 ? wall / floorWall : 0.0;
     state.counters["allocs_per_frame"] = gAllocsPerFrame;
     if (gBareEngineRate > 0.0) state.counters["vs_bare_engine"] = gRate / gBareEngineRate;
     state.counters["frame_us"] = wall * perFrame;
