@@ -255,7 +255,8 @@ void Engine::EndOfFrame() {
     }
     for (int k = 0; k < kSteps; ++k) {
         std::vector<Component*>& list = stepLive_[k];
-        if (stepHoles_[k] <= 64 || stepHoles_[k] * 2 <= list.size()) continue;
+        // These are walked every step: closed up sooner than the whole list.
+        if (stepHoles_[k] <= 16 || stepHoles_[k] * 2 <= list.size()) continue;
         std::erase(list, nullptr);
         for (size_t i = 0; i < list.size(); ++i) list[i]->stepIndex_[k] = uint32_t(i);
         stepHoles_[k] = 0;
