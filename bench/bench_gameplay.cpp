@@ -8,9 +8,12 @@
 // switches and substep rule), stepped through the same fixed steps with the
 // wheel controls recorded from the autoplay.
 //
-//   autoplay_vs_floor  wall time of the autoplay over the floor's (goal 1.5 or less)
+//   autoplay_vs_floor  wall time of the autoplay over the floor's (goal 1.5 or less): the median
+//                      over seven runs of each run's ratio to the floor's run just after it
+//                      (first_run_vs_floor: the first pair alone; medians_vs_floor: the
+//                      median run of the game over the median run of the floor)
 //   game_s_per_wall_s  game seconds played per wall-clock second (goal 1,000 or more)
-//   allocs_per_frame   heap allocations per frame after the first game second (goal 0)
+//   allocs_per_frame   heap allocations per frame after the first game second of the first run (goal 0)
 //   reload_rss_headless  resident memory after 20 loads of the level over after the first (goal 1.02 or less)
 //
 // Also, for finding where the time goes: frame_us split into physics_us (the
@@ -21,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -201,60 +205,42 @@ sr::GameOptions HeadlessLevel() {
     return o;
 }
 
-// The real game, headless, playing the level by itself; then the floor.
+// The median of a few wall times (they are sorted in place).
+double Median(std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The real game, headless, playing the level by itself, and the floor. The
+// whole drive is short (well under a tenth of a second), so one run swings
+// with the machine's load: the game and the floor take turns, seven runs each,
+// and the median of each pair's ratio is taken (a pair sees the same spell of
+// load). Each run of the game is a fresh boot; each run of the floor a fresh
+// bare world stepped through the steps just recorded.
+// SKYRAMPS_BENCH_RUNS=1 runs each once (for a profiler).
+int Runs() {
+    const char* n = std::getenv("SKYRAMPS_BENCH_RUNS");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 7;
+}
+
 void BM_AutoplayLevel(benchmark::State& state) {
-    double game = 0.0, wall = 0.0, physics = 0.0, triggers = 0.0;
-    int64_t frames = 0;
+    struct Run {
+        double wall = 0.0, game = 0.0, physics = 0.0, triggers = 0.0;
+        int64_t frames = 0;
+    };
+    std::vector<Run> runs;
+    std::vector<double> walls, floorWalls;
     uint64_t steadyAllocs = 0;
     int64_t steadyFrames = 0;
-    bool finished = true;
-    gSteps.clear();
-    gSteps.reserve(size_t(kMaxGameSeconds * 60.0));
-    for (auto _ : state) {
-        sr::GameOptions o = HeadlessLevel();
-        sr::LaunchOptions::Set("autoplay", "1");
-        Constants::isCarPanelActive = true;
-        sr::Game game_(o);
-        if (!game_.Boot()) {
-            state.SkipWithError("the game did not boot");
-            return;
-        }
-        game_.engine().GetSubsystem<BeforePhysics>();
-        game_.engine().GetSubsystem<AfterPhysics>();
-        auto* director = game_.engine().FindSubsystem<AutoplayDirector>();
-        gPhysicsSeconds = 0.0;
-        VehicleTriggerHandler::handlingSeconds = 0.0;
-        gRecording = true;
-        const double start = sr::Time::timeAsDouble();
-        const int64_t firstFrame = sr::Time::frameCount();
-        const auto t0 = Clock::now();
-        while (!director->done() && sr::Time::timeAsDouble() - start < kMaxGameSeconds) {
-            const uint64_t before = gAllocations.load(std::memory_order_relaxed);
-            game_.Step();
-            if (sr::Time::timeAsDouble() - start > 1.0) {
-                steadyAllocs += gAllocations.load(std::memory_order_relaxed) - before;
-                ++steadyFrames;
-            }
-        }
-        wall += Seconds(Clock::now() - t0);
-        gRecording = false;
-        game += sr::Time::timeAsDouble() - start;
-        frames += sr::Time::frameCount() - firstFrame;
-        physics += gPhysicsSeconds;
-        triggers += VehicleTriggerHandler::handlingSeconds;
-        finished = finished && !director->results().empty() && director->results().front().finished;
-        game_.Shutdown();
-    }
-    if (!finished) state.SkipWithError("the autopilot did not finish the level");
-
-    // The floor: the same fixed steps and wheel controls in bare Bullet.
-    double floorWall = 0.0;
-    {
+    bool finished = true, sameSteps = true;
+    size_t stepCount = 0;
+    // The recording's room, written once now so that no run pays the kernel
+    // for fresh pages of the bench's own record.
+    gSteps.assign(size_t(kMaxGameSeconds * 60.0), StepRecord{});
+    // The floor: the steps just recorded, with their wheel controls, in bare Bullet.
+    auto floorRun = [&]() -> bool {
         BareCourse c;
-        if (!c.car) {
-            state.SkipWithError("no course for the floor");
-            return;
-        }
+        if (!c.car) return false;
         c.engine.Frame(1.f / 60.f);
         sr::PhysicsWorld::Current()->Flush(); // the world takes in the course and car
         sr::bench::BareWorld bare(*c.car, c.platforms);
@@ -267,25 +253,88 @@ void BM_AutoplayLevel(benchmark::State& state) {
                 if (w.on) bare.vehicle->setSteeringValue(w.steer, i);
             });
         }
-        floorWall = Seconds(Clock::now() - t0);
+        floorWalls.push_back(Seconds(Clock::now() - t0));
+        return true;
+    };
+    for (auto _ : state) {
+        for (int run = 0, count = Runs(); run < count; ++run) {
+            sr::GameOptions o = HeadlessLevel();
+            sr::LaunchOptions::Set("autoplay", "1");
+            Constants::isCarPanelActive = true;
+            sr::Game game_(o);
+            if (!game_.Boot()) {
+                state.SkipWithError("the game did not boot");
+                return;
+            }
+            game_.engine().GetSubsystem<BeforePhysics>();
+            game_.engine().GetSubsystem<AfterPhysics>();
+            auto* director = game_.engine().FindSubsystem<AutoplayDirector>();
+            gPhysicsSeconds = 0.0;
+            VehicleTriggerHandler::handlingSeconds = 0.0;
+            gSteps.clear(); // keeps its room
+            gRecording = true;
+            const double start = sr::Time::timeAsDouble();
+            const int64_t firstFrame = sr::Time::frameCount();
+            const auto t0 = Clock::now();
+            while (!director->done() && sr::Time::timeAsDouble() - start < kMaxGameSeconds) {
+                const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+                game_.Step();
+                if (run == 0 && sr::Time::timeAsDouble() - start > 1.0) {
+                    steadyAllocs += gAllocations.load(std::memory_order_relaxed) - before;
+                    ++steadyFrames;
+                }
+            }
+            const double wall = Seconds(Clock::now() - t0);
+            gRecording = false;
+            walls.push_back(wall);
+            runs.push_back({wall, sr::Time::timeAsDouble() - start, gPhysicsSeconds,
+                            VehicleTriggerHandler::handlingSeconds, sr::Time::frameCount() - firstFrame});
+            if (run > 0 && gSteps.size() != stepCount) sameSteps = false;
+            stepCount = gSteps.size();
+            finished = finished && !director->results().empty() && director->results().front().finished;
+            game_.Shutdown();
+            // Each side's runs alternate with the other's, so both see the same spells of load.
+            if (!floorRun()) {
+                state.SkipWithError("no course for the floor");
+                return;
+            }
+        }
     }
+    if (!finished) state.SkipWithError("the autopilot did not finish the level");
+    if (!sameSteps) state.SkipWithError("the runs of the drive did not take the same steps");
 
+    if (runs.empty()) return;
+    std::vector<double> pairs; // each run of the game over the floor's run just after it
+    for (size_t i = 0; i < walls.size() && i < floorWalls.size(); ++i) {
+        if (floorWalls[i] > 0.0) pairs.push_back(walls[i] / floorWalls[i]);
+    }
+    const double firstWall = walls.front(), firstFloor = floorWalls.front();
+    const double wall = Median(walls);
+    const double floorWall = Median(floorWalls);
+    // The figures per frame are the median run's.
+    const Run& median = *std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return r.wall == wall; });
+    const double game = median.game, physics = median.physics, triggers = median.triggers;
+    const int64_t frames = median.frames;
     gRate = game / wall;
-    gVsFloor = floorWall > 0.0 ? wall / floorWall : 0.0;
+    gVsFloor = Median(pairs);
     gAllocsPerFrame = steadyFrames > 0 ? double(steadyAllocs) / double(steadyFrames) : -1.0;
     const double perFrame = 1e6 / double(std::max<int64_t>(frames, 1));
     state.counters["game_s_per_wall_s"] = gRate;
     state.counters["autoplay_vs_floor"] = gVsFloor;
+    state.counters["first_run_vs_floor"] = firstFloor > 0.0 ? firstWall / firstFloor : 0.0;
+    state.counters["medians_vs_floor"] = floorWall > 0.0 ? wall / floorWall : 0.0;
     state.counters["allocs_per_frame"] = gAllocsPerFrame;
     if (gBareEngineRate > 0.0) state.counters["vs_bare_engine"] = gRate / gBareEngineRate;
     state.counters["frame_us"] = wall * perFrame;
     state.counters["physics_us"] = (physics - triggers) * perFrame;
     state.counters["triggers_us"] = triggers * perFrame;
     state.counters["rest_us"] = (wall - physics) * perFrame;
-    std::printf("autoplay of %s: %.0f game s per wall s; frame %.1f us = physics %.1f + triggers %.1f + rest %.1f; "
-                "floor %.1f us per frame over %zu fixed steps\n",
-                kCourse, gRate, wall * perFrame, (physics - triggers) * perFrame, triggers * perFrame,
-                (wall - physics) * perFrame, floorWall * perFrame, gSteps.size());
+    std::printf("autoplay of %s, median of %d runs (%.1f to %.1f ms; floor %.1f to %.1f ms): %.0f game s per wall s; "
+                "frame %.1f us = physics %.1f + triggers %.1f + rest %.1f; floor %.1f us per frame over %zu fixed "
+                "steps\n",
+                kCourse, int(walls.size()), walls.front() * 1e3, walls.back() * 1e3, floorWalls.front() * 1e3,
+                floorWalls.back() * 1e3, gRate, wall * perFrame, (physics - triggers) * perFrame,
+                triggers * perFrame, (wall - physics) * perFrame, floorWall * perFrame, gSteps.size());
 }
 
 // Loads of the level one after another (the pause screen's Restart loads the

@@ -18,6 +18,10 @@ struct Cache {
     sr::Handle<sr::GameObject> vehicle;
     sr::Handle<sr::ChaseCamera> chase;
     sr::Handle<sr::GameObject> startCamera;
+    // The spawned vehicle's car, read every frame by the HUD and the road
+    // helpers: kept with the vehicle it was found on.
+    sr::Handle<sr::CarController> car;
+    const sr::GameObject* carOf = nullptr;
     // Searches that found nothing are not repeated within a frame.
     int64_t vehicleMiss = -1;
     int64_t chaseMiss = -1;
@@ -123,7 +127,16 @@ sr::GameObject* GameplayLink::SpawnedVehicle() {
 
 sr::CarController* GameplayLink::SpawnedCar() {
     sr::GameObject* v = SpawnedVehicle();
-    return v ? v->GetComponent<sr::CarController>() : nullptr;
+    if (!v) return nullptr;
+    Cache& c = C();
+    // The first live car of the vehicle stays its first until it goes.
+    if (sr::CarController* car = c.car.Get(); car && c.carOf == v && !car->IsDestroying() && &car->gameObject() == v) {
+        return car;
+    }
+    sr::CarController* car = v->GetComponent<sr::CarController>();
+    c.car.Reset(car);
+    c.carOf = v;
+    return car;
 }
 
 int GameplayLink::Lives() {

@@ -22,6 +22,10 @@ void Component::SetEnabled(bool enabled) {
     else Engine::Get().RunDisable(this);
 }
 
+void Component::SetFixedUpdateTaken(bool take) {
+    if (Engine* e = Engine::Current()) e->SetStepTaken(this, 0, take);
+}
+
 bool Component::CallOp(std::string_view op, const Arg& arg) {
     const OpInfo* info = GetClass().FindOp(op);
     if (!info) {

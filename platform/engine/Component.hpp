@@ -93,13 +93,24 @@ public:
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
 
+protected:
+    // Takes this component out of the fixed-step pass while its FixedUpdate
+    // has nothing to do as it is set up now, or back into it (each visit of a
+    // pass costs, so a component idle there for good can leave it). Staying
+    // out lasts through hiding and showing again.
+    void TakeFixedUpdate(bool take) {
+        if (bool(skipped_ & detail::kFixedUpdateStep) == take) SetFixedUpdateTaken(take);
+    }
+
 private:
+    void SetFixedUpdateTaken(bool take);
     friend class GameObject;
     friend class Engine;
     template <class T>
     friend T* detail::NewComponent();
     GameObject* owner_ = nullptr;
     uint8_t steps_ = 0xff; // which of FixedUpdate, Update, LateUpdate, OnTriggerStay the class has (all unless known)
+    uint8_t skipped_ = 0;  // of those, the ones this component left (TakeFixedUpdate)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

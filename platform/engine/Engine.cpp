@@ -30,6 +30,7 @@ Engine::Engine() : active_(std::make_unique<Scene>()) {
 Engine::~Engine() {
     // Tear everything down with no lifecycle steps: the process is ending or a
     // test is over.
+    tearingDown_ = true;
     for (auto& r : routines_) {
         if (r.handle) r.handle.destroy();
     }
@@ -126,7 +127,9 @@ Engine::SystemsPass::SystemsPass(const Engine& engine)
       list_([&]() -> const std::vector<Subsystem*>& {
           if (engine.passDepth_ == engine.passLists_.size()) engine.passLists_.emplace_back();
           std::vector<Subsystem*>& list = engine.passLists_[engine.passDepth_++];
-          list = engine.ordered_; // reuses the list's room
+          // Subsystems are only ever added (and the order re-sorted then), so a
+          // kept copy of the same length is still the same list.
+          if (list.size() != engine.ordered_.size()) list = engine.ordered_; // reuses the list's room
           return list;
       }()) {}
 
@@ -252,7 +255,8 @@ void Engine::EndOfFrame() {
     }
     for (int k = 0; k < kSteps; ++k) {
         std::vector<Component*>& list = stepLive_[k];
-        if (stepHoles_[k] <= 64 || stepHoles_[k] * 2 <= list.size()) continue;
+        // These are walked every step: closed up sooner than the whole list.
+        if (stepHoles_[k] <= 16 || stepHoles_[k] * 2 <= list.size()) continue;
         std::erase(list, nullptr);
         for (size_t i = 0; i < list.size(); ++i) list[i]->stepIndex_[k] = uint32_t(i);
         stepHoles_[k] = 0;
@@ -273,7 +277,7 @@ void Engine::RunEnable(Component* c) {
     c->liveIndex_ = uint32_t(live_.size());
     live_.push_back(c);
     for (int k = 0; k < kSteps; ++k) {
-        if (!(c->steps_ & kStepBits[k])) continue;
+        if (!(c->steps_ & ~c->skipped_ & kStepBits[k])) continue;
         c->stepIndex_[k] = uint32_t(stepLive_[k].size());
         stepLive_[k].push_back(c);
     }
@@ -291,13 +295,30 @@ void Engine::RunDisable(Component* c) {
     for (int k = 0; k < kSteps; ++k) {
         std::vector<Component*>& list = stepLive_[k];
         const uint32_t i = c->stepIndex_[k];
-        if ((c->steps_ & kStepBits[k]) && i < list.size() && list[i] == c) {
+        if ((c->steps_ & ~c->skipped_ & kStepBits[k]) && i < list.size() && list[i] == c) {
             list[i] = nullptr;
             ++stepHoles_[k];
         }
     }
     StopRoutines(c, nullptr);
     c->OnDisable();
+}
+
+void Engine::SetStepTaken(Component* c, int step, bool take) {
+    const uint8_t bit = kStepBits[step];
+    if (!(c->steps_ & bit) || !(c->skipped_ & bit) == take) return;
+    std::vector<Component*>& list = stepLive_[step];
+    if (c->live_) {
+        if (take) {
+            // Like an enable during a pass: a pass under way does not reach it.
+            c->stepIndex_[step] = uint32_t(list.size());
+            list.push_back(c);
+        } else if (const uint32_t i = c->stepIndex_[step]; i < list.size() && list[i] == c) {
+            list[i] = nullptr;
+            ++stepHoles_[step];
+        }
+    }
+    c->skipped_ = uint8_t(take ? c->skipped_ & ~bit : c->skipped_ | bit);
 }
 
 void Engine::Activate(GameObject* root) { ActivateRoots(&root, 1); }

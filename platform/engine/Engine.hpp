@@ -75,19 +75,24 @@ public:
     const std::vector<std::string>& BuildScenes();
     int loadedSceneCount() const { return scenesLoaded_; }
 
+    // A subsystem stays until its engine goes, so each class keeps the last one
+    // found with its engine's serial: steps that reach one every frame skip
+    // the look-up by type.
     template <class T>
     T& GetSubsystem() {
+        if (T* kept = KeptSubsystem<T>()) return *kept;
         auto it = subsystems_.find(std::type_index(typeid(T)));
-        if (it != subsystems_.end()) return static_cast<T&>(*it->second);
+        if (it != subsystems_.end()) return Keep(static_cast<T*>(it->second.get()));
         auto owned = std::make_unique<T>();
         T& ref = *owned;
         AddSubsystem(std::type_index(typeid(T)), std::move(owned));
-        return ref;
+        return Keep(&ref);
     }
     template <class T>
     T* FindSubsystem() {
+        if (T* kept = KeptSubsystem<T>()) return kept;
         auto it = subsystems_.find(std::type_index(typeid(T)));
-        return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        return it == subsystems_.end() ? nullptr : &Keep(static_cast<T*>(it->second.get()));
     }
 
     // Application events, to every active and enabled component.
@@ -113,6 +118,8 @@ public:
     std::unique_ptr<GameObject> TakeRoot(GameObject* object);
     void RunEnable(Component* c);
     void RunDisable(Component* c);
+    // Into or out of one step's pass (0 FixedUpdate, 1 Update, 2 LateUpdate).
+    void SetStepTaken(Component* c, int step, bool take);
     void ScheduleDestroy(Object* object, float delay);
     void MakePersistent(GameObject* object);
     // Awake then OnEnable of a fresh subtree's components, in tree order.
@@ -141,6 +148,26 @@ public:
     void StopRoutines(const Component* owner, const std::string* name, RoutineId id = {});
 
 private:
+    template <class T>
+    struct KeptOne {
+        uint64_t serial = 0;
+        T* system = nullptr;
+    };
+    template <class T>
+    static KeptOne<T>& Kept() {
+        static KeptOne<T> kept;
+        return kept;
+    }
+    template <class T>
+    T* KeptSubsystem() const {
+        const KeptOne<T>& k = Kept<T>();
+        return k.serial == serial_ && !tearingDown_ ? k.system : nullptr;
+    }
+    template <class T>
+    T& Keep(T* system) const {
+        if (!tearingDown_) Kept<T>() = KeptOne<T>{serial_, system};
+        return *system;
+    }
     void AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> system);
     // The subsystems as a pass over them starts, in order (see Systems()).
     class SystemsPass {
@@ -224,6 +251,7 @@ private:
     double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;
     bool suspended_ = false;
+    bool tearingDown_ = false; // in the destructor: subsystems are going
 };
 
 } // namespace sr

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Reflect.hpp"
@@ -91,11 +92,24 @@ void Autopilot::FixedUpdate() {
     } else {
         // Speed: the slowest of what the points ahead allow from here.
         float want = l->points[segment_ + 1].speed / 3.6f;
-        for (size_t i = segment_ + 1; i < l->points.size(); ++i) {
-            const float d = l->DistanceAt(i) - progress_;
-            if (d > kPlanAhead) break;
-            const float vi = l->points[i].speed / 3.6f;
-            want = std::min(want, std::sqrt(vi * vi + 2.f * brakeDeceleration * std::max(d, 0.f)));
+        if (brakeDeceleration >= 0.f) {
+            // No square is negative then, and the square root keeps order, so
+            // the root of the smallest is the smallest of the roots.
+            float least = std::numeric_limits<float>::infinity();
+            for (size_t i = segment_ + 1; i < l->points.size(); ++i) {
+                const float d = l->DistanceAt(i) - progress_;
+                if (d > kPlanAhead) break;
+                const float vi = l->points[i].speed / 3.6f;
+                least = std::min(least, vi * vi + 2.f * brakeDeceleration * std::max(d, 0.f));
+            }
+            want = std::min(want, std::sqrt(least));
+        } else {
+            for (size_t i = segment_ + 1; i < l->points.size(); ++i) {
+                const float d = l->DistanceAt(i) - progress_;
+                if (d > kPlanAhead) break;
+                const float vi = l->points[i].speed / 3.6f;
+                want = std::min(want, std::sqrt(vi * vi + 2.f * brakeDeceleration * std::max(d, 0.f)));
+            }
         }
         const float err = want - ms;
         if (err >= -0.5f) {

@@ -28,8 +28,11 @@ Vec3 DrivingLine::WorldPoint(size_t i) const { return transform().TransformPoint
 
 void DrivingLine::Measure() const {
     cumulative_.assign(points.size(), 0.f);
+    segments_.assign(points.size(), Segment{});
     for (size_t k = 1; k < points.size(); ++k) {
         cumulative_[k] = cumulative_[k - 1] + glm::distance(points[k - 1].position, points[k].position);
+        const Vec3 run = points[k].position - points[k - 1].position;
+        segments_[k - 1] = Segment{run, glm::dot(run, run)};
     }
 }
 
@@ -70,6 +73,7 @@ size_t DrivingLine::Nearest(const Vec3& world, size_t from, size_t window, float
         if (along) *along = 0.f;
         return 0;
     }
+    if (cumulative_.size() != points.size()) Measure();
     const Vec3 p = transform().InverseTransformPoint(world);
     const size_t end = std::min(points.size() - 1, from + std::max<size_t>(window, 1));
     size_t best = std::min(from, points.size() - 2);
@@ -77,9 +81,9 @@ size_t DrivingLine::Nearest(const Vec3& world, size_t from, size_t window, float
     float bestLen2 = 0.f, bestT = 0.f; // of the best segment, for its distance along once the search is done
     bool found = false;
     for (size_t i = std::min(from, points.size() - 2); i < end; ++i) {
-        const Vec3 a = points[i].position, b = points[i + 1].position;
-        const Vec3 ab = b - a;
-        const float len2 = glm::dot(ab, ab);
+        const Vec3 a = points[i].position;
+        const Vec3 ab = segments_[i].run;
+        const float len2 = segments_[i].length2;
         const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
         const Vec3 q = a + ab * t;
         // Height counts less: a car in the air above the line is still on it.

@@ -54,6 +54,13 @@ public:
 private:
     void Measure() const;
     mutable std::vector<float> cumulative_;
+    // Each segment's run from its first point to its next and that run's
+    // squared length, worked out with the distances (Nearest reads them).
+    struct Segment {
+        Vec3 run{0.f};
+        float length2 = 0.f;
+    };
+    mutable std::vector<Segment> segments_;
 };
 
 } // namespace sr

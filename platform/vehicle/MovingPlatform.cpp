@@ -106,10 +106,12 @@ void MovingPlatform::Advance(float dt) {
 
 void MovingPlatform::FixedUpdate() {
     if (inFixedStep) Advance(Time::fixedDeltaTime());
+    else TakeFixedUpdate(false); // moved each frame: the fixed-step pass need not visit it
 }
 
 void MovingPlatform::Update() {
     if (!inFixedStep) Advance(Time::deltaTime());
+    else TakeFixedUpdate(true); // switched to the fixed step since: back into its pass
 }
 
 } // namespace sr

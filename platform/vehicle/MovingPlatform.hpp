@@ -5,7 +5,9 @@
 // rotating pieces are moved by the game's level props instead. Beside a
 // kinematic Rigidbody it would carry cars; alone it is decoration.
 // It runs in the fixed step on its own clock of fixed steps, so replays match;
-// decoration that nothing rides (inFixedStep false) moves each frame instead.
+// decoration that nothing rides (inFixedStep false) moves each frame instead
+// (and leaves the fixed-step pass; switched back, it moves in the fixed step
+// from its next frame's Update on).
 //
 // `pivot` (rest frame) is the point the rotation turns about, so a ramp can tip
 // about its road surface rather than its centre.

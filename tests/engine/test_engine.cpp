@@ -196,6 +196,57 @@ TEST_F(EngineTest, EveryPerFrameStepAClassHasIsCalled) {
     EXPECT_EQ(quiet->updates, 0);
 }
 
+// A component idle in the fixed step can leave that pass and come back; it
+// stays out through hiding and showing, and its other steps go on as before.
+class FixedStepLeaver : public Component {
+    SR_CLASS(FixedStepLeaver, Component)
+public:
+    bool wanted = true;
+    int fixed = 0, updates = 0;
+    void FixedUpdate() override {
+        ++fixed;
+        if (!wanted) TakeFixedUpdate(false);
+    }
+    void Update() override {
+        ++updates;
+        if (wanted) TakeFixedUpdate(true);
+    }
+};
+SR_DEFINE_CLASS(FixedStepLeaver)
+
+TEST_F(EngineTest, AComponentLeavesTheFixedStepPassAndComesBack) {
+    Engine engine;
+    GameObject* o = GameObject::Create("o");
+    auto* c = o->AddComponent<FixedStepLeaver>();
+    auto* other = o->AddComponent<FixedStepLeaver>();
+    engine.Frame(0.02f);
+    EXPECT_EQ(c->fixed, 1);
+    c->wanted = false;
+    engine.Frame(0.02f); // the last visit: it leaves
+    for (int i = 0; i < 3; ++i) engine.Frame(0.02f);
+    EXPECT_EQ(c->fixed, 2);
+    o->SetActive(false);
+    o->SetActive(true);
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+    engine.Frame(0.02f);
+    EXPECT_EQ(c->fixed, 2);
+    EXPECT_EQ(c->updates, 6);
+    c->wanted = true;
+    engine.Frame(0.02f); // back from this Update on: the next frame's fixed step
+    EXPECT_EQ(c->fixed, 2);
+    engine.Frame(0.02f);
+    EXPECT_EQ(c->fixed, 3);
+    EXPECT_EQ(other->fixed, 8);
+    EXPECT_EQ(other->updates, 8);
+    // Destroyed while out of the pass, it is reaped without a trace.
+    c->wanted = false;
+    engine.Frame(0.02f);
+    Destroy(c);
+    for (int i = 0; i < 100; ++i) engine.Frame(0.02f);
+    EXPECT_EQ(other->fixed, 109);
+}
+
 TEST_F(EngineTest, SceneLoadRunsEveryAwakeThenEveryEnableThenStartsBeforeUpdates) {
     TestGame g(Opts());
     ASSERT_TRUE(g.booted());
