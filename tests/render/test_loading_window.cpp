@@ -50,10 +50,10 @@ TEST(LoadingWindow, EveryPictureIsDecodedBeforeTheDriveAndNoneInTheMiddleOfIt) {
         o.dataDir = dir;
         o.scene = "2";
         o.echoLog = false;
+        const int atStart = Texture::filesDecoded(); // the loading already decodes
         Game game(o);
         ASSERT_TRUE(game.Boot());
         ASSERT_FALSE(game.backend().headless()) << "no window on " << xvfb.display();
-        const int atStart = Texture::filesDecoded();
         game.Step();
         EXPECT_EQ(Texture::decodesUnfinished(), 0) << "the first frame's draw leaves nothing undecoded";
         EXPECT_GE(Texture::filesDecoded() - atStart, 5) << "the panel's five car pictures, at least";
