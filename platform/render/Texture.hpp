@@ -10,7 +10,8 @@
 // PNG files under resources/ load as Textures ("Sprites/coin" finds coin.png).
 // Such a picture knows its size at once but decodes its pixels only when they
 // are first asked for (pixels(), PixelAt, SavePng, or the renderer's upload):
-// a headless run draws nothing and never decodes them.
+// a headless run draws nothing and never decodes them. A window decodes them
+// on decoding threads as they load (DecodeSoon), all by the end of the next draw.
 //
 // A Texture made through a shared_ptr (FromRGBA, LoadFile, make_shared) can be
 // kept alive by the UI draw list from a plain pointer: a picture drawn this
@@ -81,7 +82,7 @@ public:
     // the decode, or does it itself when no thread has started on it yet.
     static std::shared_ptr<Texture> DecodeSoon(const std::string& file);
     // Waits until every picture DecodeSoon queued is decoded (the window's
-    // renderer does before each frame's draw).
+    // renderer does at the end of each frame's draw).
     static void FinishDecoding();
     // Pictures DecodeSoon queued that are not decoded yet.
     static int decodesUnfinished();
