@@ -73,16 +73,53 @@ void NullAudioDevice::Advance(double seconds) {
 // ------------------------------------------------------------- the system
 
 AudioSystem::AudioSystem() {
-    if (!Application::isHeadless()) device_ = MixerAudioDevice::Open();
-    if (!device_) device_ = std::make_unique<NullAudioDevice>();
+    if (!Application::isHeadless()) opening_ = std::make_unique<MixerAudioOpening>();
+    device_ = std::make_unique<NullAudioDevice>();
     voices_.reserve(32);
     records_.reserve(256);
 }
 
 AudioSystem::~AudioSystem() {
     voices_.clear();
+    TakeOpenedDevice(true); // waits for the opening thread, for its log line
     device_.reset();
     AudioListener::ResetMaster();
+}
+
+bool AudioSystem::Ended(const Voice& v) const { return !opening_ && device_->Finished(v.deviceVoice); }
+
+void AudioSystem::TakeOpenedDevice(bool wait) {
+    if (!opening_ || (!wait && !opening_->done())) return;
+    std::string report;
+    std::unique_ptr<MixerAudioDevice> opened = opening_->Take(report);
+    opening_.reset();
+    if (!opened) {
+        // The null device goes on; the waiting voices run down from now.
+        Log::Warning(report);
+        waitingPreloads_.clear();
+        return;
+    }
+    Log::Info(report);
+    for (const std::string& file : waitingPreloads_) {
+        AudioClip clip;
+        clip.file = file;
+        opened->Preload(clip);
+    }
+    waitingPreloads_.clear();
+    // Every voice still waiting starts now, as it stands.
+    for (size_t i = 0; i < voices_.size();) {
+        Voice& v = voices_[i];
+        device_->Stop(v.deviceVoice);
+        v.deviceVoice = opened->Start(*v.clip, v.deviceVolume, v.loop);
+        if (v.deviceVoice == 0) {
+            voices_.erase(voices_.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (v.loop && v.devicePitch != 1.f) opened->SetPitch(v.deviceVoice, v.devicePitch);
+        if (v.devicePaused) opened->SetPaused(v.deviceVoice, true);
+        ++i;
+    }
+    device_ = std::move(opened);
 }
 
 AudioSystem& AudioSystem::Get() { return Engine::Get().GetSubsystem<AudioSystem>(); }
@@ -91,6 +128,8 @@ const char* AudioSystem::deviceName() const { return device_->name(); }
 
 void AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) return;
+    opening_.reset(); // the device being opened, if any, is not wanted
+    waitingPreloads_.clear();
     for (const Voice& v : voices_) device_->Stop(v.deviceVoice);
     voices_.clear();
     device_ = std::move(device);
@@ -133,7 +172,9 @@ void AudioSystem::Sync() {
 }
 
 void AudioSystem::EarlyUpdate() {
+    TakeOpenedDevice(false);
     Sync();
+    if (opening_) return; // waiting voices do not run down
     device_->Advance(double(Time::unscaledDeltaTime()));
     std::erase_if(voices_, [&](const Voice& v) { return device_->Finished(v.deviceVoice); });
 }
@@ -194,14 +235,14 @@ void AudioSystem::PauseSource(const AudioSource& source, bool paused) {
 
 bool AudioSystem::IsVoicePlaying(uint32_t voice) const {
     for (const Voice& v : voices_) {
-        if (v.id == voice) return !v.sourcePaused && !device_->Finished(v.deviceVoice);
+        if (v.id == voice) return !v.sourcePaused && !Ended(v);
     }
     return false;
 }
 
 bool AudioSystem::IsSourcePlaying(const AudioSource& source) const {
     for (const Voice& v : voices_) {
-        if (v.source.Is(&source) && !v.sourcePaused && !device_->Finished(v.deviceVoice)) return true;
+        if (v.source.Is(&source) && !v.sourcePaused && !Ended(v)) return true;
     }
     return false;
 }
@@ -209,12 +250,19 @@ bool AudioSystem::IsSourcePlaying(const AudioSource& source) const {
 int AudioSystem::VoiceCount(const AudioSource& source) const {
     int n = 0;
     for (const Voice& v : voices_) {
-        if (v.source.Is(&source) && !device_->Finished(v.deviceVoice)) ++n;
+        if (v.source.Is(&source) && !Ended(v)) ++n;
     }
     return n;
 }
 
-void AudioSystem::Preload(const AudioClip& clip) { device_->Preload(clip); }
+void AudioSystem::Preload(const AudioClip& clip) {
+    if (!opening_) {
+        device_->Preload(clip);
+    } else if (!clip.file.empty() &&
+               std::find(waitingPreloads_.begin(), waitingPreloads_.end(), clip.file) == waitingPreloads_.end()) {
+        waitingPreloads_.push_back(clip.file);
+    }
+}
 
 void AudioSystem::Record(AudioRecordKind kind, const std::string& clip, float volume, bool loop,
                          const AudioSource& source, float pitch) {

@@ -10,6 +10,10 @@
 // The device is chosen once, when the system is first used: no device at all
 // when the application runs headless (the null device), SDL_mixer otherwise,
 // falling back to the null device with one log line when no sound device opens.
+// SDL_mixer is opened on a thread of its own, so the first frames do not wait
+// for it; sounds started meanwhile wait too (they count as playing and do not
+// run down) and start on the device, from their beginning, in the first frame
+// after it is open. Their clips' preloads wait for it the same way.
 // Every play, one-shot and stop is written to a record list that tests read (the
 // last 4096 are kept).
 // A looping voice follows its source's pitch; one-shots play at 1.
@@ -29,6 +33,7 @@ namespace sr {
 class AudioClip;
 class AudioDevice;
 class AudioSource;
+class MixerAudioOpening;
 
 enum class AudioRecordKind { Play, OneShot, Stop };
 
@@ -75,6 +80,8 @@ public:
     // Voices playing now, over all sources.
     int activeVoices() const { return int(voices_.size()); }
     const char* deviceName() const;
+    // True while the sound device is still being opened.
+    bool opening() const { return bool(opening_); }
     // Puts another device in place of the chosen one (tests watch what reaches
     // a device this way). Every voice stops first.
     void UseDevice(std::unique_ptr<AudioDevice> device);
@@ -94,11 +101,18 @@ private:
         bool loop = false;
     };
     float VolumeOf(const Voice& v) const;
+    // Played to its end; never while waiting for the device.
+    bool Ended(const Voice& v) const;
+    // Takes the opened device once it is there (or, with `wait`, waits for it)
+    // and starts the waiting voices on it.
+    void TakeOpenedDevice(bool wait);
     void Sync();
     void Record(AudioRecordKind kind, const std::string& clip, float volume, bool loop, const AudioSource& source,
                 float pitch = 1.f);
 
     std::unique_ptr<AudioDevice> device_;
+    std::unique_ptr<MixerAudioOpening> opening_; // while set, device_ is a null device that holds every voice
+    std::vector<std::string> waitingPreloads_;   // clip files to decode once the device is open
     std::vector<Voice> voices_;
     // Oldest first, at most kMaxRecords. A vector, not a deque: a deque takes
     // a new block every few sounds.

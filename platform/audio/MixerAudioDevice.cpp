@@ -17,14 +17,15 @@ constexpr int kMaxChannels = 256;
 int MixVolume(float volume) { return int(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)); }
 } // namespace
 
-std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open() {
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string& report) {
+    // No logging here: this may run off the main thread.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("no sound: SDL audio did not start: ") + SDL_GetError());
+        report = std::string("no sound: SDL audio did not start: ") + SDL_GetError();
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Warning(std::string("no sound: the audio device did not open: ") + Mix_GetError());
+        report = std::string("no sound: the audio device did not open: ") + Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -32,8 +33,35 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open() {
     std::unique_ptr<MixerAudioDevice> device(new MixerAudioDevice());
     device->channelVoice_.assign(size_t(Mix_AllocateChannels(kFirstChannels)), 0);
     device->channelChunk_.assign(device->channelVoice_.size(), nullptr);
-    Log::Info("sound: SDL_mixer on " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+    report = "sound: SDL_mixer on " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
     return device;
+}
+
+MixerAudioOpening::MixerAudioOpening() {
+    thread_ = SDL_CreateThread(&MixerAudioOpening::Run, "sound open", this);
+    if (!thread_) Run(this); // no thread to be had: opened here and now
+}
+
+MixerAudioOpening::~MixerAudioOpening() {
+    if (thread_) SDL_WaitThread(thread_, nullptr);
+}
+
+int MixerAudioOpening::Run(void* self) {
+    auto* o = static_cast<MixerAudioOpening*>(self);
+    o->device_ = MixerAudioDevice::Open(o->report_);
+    o->done_.store(true, std::memory_order_release);
+    return 0;
+}
+
+bool MixerAudioOpening::done() const { return done_.load(std::memory_order_acquire); }
+
+std::unique_ptr<MixerAudioDevice> MixerAudioOpening::Take(std::string& report) {
+    if (thread_) {
+        SDL_WaitThread(thread_, nullptr);
+        thread_ = nullptr;
+    }
+    report = std::move(report_);
+    return std::move(device_);
 }
 
 MixerAudioDevice::~MixerAudioDevice() {

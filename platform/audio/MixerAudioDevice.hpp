@@ -13,6 +13,9 @@
 // the decoded clip at that rate in place of the mixer's own read (linear
 // interpolation); the rate is handed to the mixer thread atomically.
 // Channels: 32 to begin with, doubled up to 256 when all are busy.
+// Opening can take a while (a machine without sound tries every driver, and
+// SDL then waits for its device watcher thread to stop), so the game opens it
+// on a thread of its own (`MixerAudioOpening`) and takes the device when it is there.
 #pragma once
 
 #include <atomic>
@@ -24,13 +27,16 @@
 #include "platform/audio/AudioDevice.hpp"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace sr {
 
 class MixerAudioDevice : public AudioDevice {
 public:
-    // Opens the sound device; null (one log line) when there is none.
-    static std::unique_ptr<MixerAudioDevice> Open();
+    // Opens the sound device; null when there is none. `report` gets the one
+    // line to log: what opened, or why nothing did.
+    static std::unique_ptr<MixerAudioDevice> Open(std::string& report);
+
     ~MixerAudioDevice() override;
 
     const char* name() const override { return "SDL_mixer"; }
@@ -62,6 +68,28 @@ private:
     std::vector<const Mix_Chunk*> channelChunk_;         // the looping clip on each channel, null when none
     std::vector<std::unique_ptr<Resampler>> resamplers_; // per channel, made on first pitch change
     uint32_t next_ = 1;
+};
+
+// The device opened on a thread of its own, so nothing waits for it. Only
+// MixerAudioDevice::Open runs there; the result is handed over once, to the
+// thread that takes it.
+class MixerAudioOpening {
+public:
+    MixerAudioOpening();
+    ~MixerAudioOpening(); // waits for the thread; a device nobody took is closed
+    MixerAudioOpening(const MixerAudioOpening&) = delete;
+    MixerAudioOpening& operator=(const MixerAudioOpening&) = delete;
+    bool done() const;
+    // Waits for the thread when it is still at work. The device (null when
+    // none opened) and the line to log.
+    std::unique_ptr<MixerAudioDevice> Take(std::string& report);
+
+private:
+    static int Run(void* self);
+    SDL_Thread* thread_ = nullptr;
+    std::atomic<bool> done_{false};
+    std::unique_ptr<MixerAudioDevice> device_; // written by the thread before done_
+    std::string report_;
 };
 
 } // namespace sr

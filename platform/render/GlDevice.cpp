@@ -594,6 +594,10 @@ void GlDevice::Draw(const FramePlan& plan) {
         boundVao_ = 0;
     }
     DrawUi(plan);
+    // Every picture loaded before this draw is decoded by its end (those it drew
+    // already were), so one first drawn later, in the middle of a drive, never
+    // waits for its file.
+    Texture::FinishDecoding();
 
     const GLenum err = glGetError();
     if (err != GL_NO_ERROR && errorsLogged_ < 20) {

@@ -23,11 +23,12 @@ void RegisterRenderModule() {
     RegisterClass<TextMesh>();
     RegisterClass<TextureScroll>();
     Resources::AddLoader(".png", [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
-        // A window decodes while loading, so a picture first shown mid-drive
-        // costs no decode then; headless nothing may ever ask for the pixels.
+        // A window decodes while loading (on decoding threads, done by the end
+        // of the next draw), so a picture first shown mid-drive costs no decode
+        // then; headless nothing may ever ask for the pixels.
         Engine* engine = Engine::Current();
         Renderer* renderer = engine ? engine->FindSubsystem<Renderer>() : nullptr;
-        if (renderer && renderer->device()) return Texture::LoadFile(file);
+        if (renderer && renderer->device()) return Texture::DecodeSoon(file);
         return Texture::OpenFile(file);
     });
 }

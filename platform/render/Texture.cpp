@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 
 #include "platform/engine/Log.hpp"
 #include "platform/render/GpuLifetime.hpp"
@@ -43,58 +45,242 @@ const std::shared_ptr<Texture>& Texture::White() {
     return white;
 }
 
-std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
+namespace {
+
+std::atomic<int> decodedCount{0};
+
+// Decodes a picture file into RGBA rows, top first. Logs nothing: this runs on
+// the decoding threads too (and SDL keeps its error text per thread).
+Texture::Decoded DecodeFile(const std::string& file) {
+    Texture::Decoded out;
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (!rw) {
-        Log::Warning("texture " + file + ": cannot open: " + SDL_GetError());
-        return nullptr;
+        out.error = std::string("cannot open: ") + SDL_GetError();
+        return out;
     }
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) {
-        Log::Warning("texture " + file + ": cannot decode: " + IMG_GetError());
-        return nullptr;
+        out.error = std::string("cannot decode: ") + IMG_GetError();
+        return out;
     }
     // ABGR8888 is R, G, B, A in memory order on little- and big-endian alike.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        Log::Warning("texture " + file + ": cannot convert to RGBA: " + SDL_GetError());
-        return nullptr;
+        out.error = std::string("cannot convert to RGBA: ") + SDL_GetError();
+        return out;
     }
-    std::vector<uint8_t> pixels(size_t(rgba->w) * size_t(rgba->h) * 4);
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.pixels.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
         const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-        std::copy(row, row + size_t(rgba->w) * 4, pixels.begin() + ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
+        std::copy(row, row + size_t(rgba->w) * 4, out.pixels.begin() + ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
     }
     SDL_UnlockSurface(rgba);
-    auto t = FromRGBA(rgba->w, rgba->h, std::move(pixels));
     SDL_FreeSurface(rgba);
+    decodedCount.fetch_add(1, std::memory_order_relaxed);
+    return out;
+}
+
+// The size a PNG's header gives (its signature, then the header chunk: width
+// and height, big-endian); false when the file is no PNG or cannot be read.
+bool PngSize(const std::string& file, int& width, int& height) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    uint8_t head[24] = {};
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return false;
+    const size_t got = SDL_RWread(rw, head, 1, sizeof head);
+    SDL_RWclose(rw);
+    const auto big = [&](int at) {
+        return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | uint32_t(head[at + 3]);
+    };
+    const uint32_t w = big(16), h = big(20);
+    if (got != sizeof head || !std::equal(kSignature, kSignature + 8, head) || !std::equal(head + 12, head + 16, "IHDR") ||
+        w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) {
+        return false;
+    }
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+} // namespace
+
+struct Texture::PendingDecode {
+    std::string file;
+    Decoded result;
+    bool done = false; // under the decode queue's lock
+};
+
+namespace {
+
+// Pictures waiting to be decoded, and the threads that decode them. A thread
+// starts when a picture is queued (two at most) and ends when the queue runs
+// dry. A thread that wants a picture still queued takes it out and decodes it
+// itself rather than wait behind the others. Made once and never freed, so a
+// decoding thread still at work when the game ends touches nothing freed.
+class DecodeQueue {
+public:
+    using Job = Texture::PendingDecode;
+
+    static DecodeQueue& Get() {
+        static DecodeQueue* queue = new DecodeQueue();
+        return *queue;
+    }
+
+    std::shared_ptr<Job> Add(const std::string& file) {
+        auto job = std::make_shared<Job>();
+        job->file = file;
+        SDL_LockMutex(lock_);
+        jobs_.push_back(job);
+        ++unfinished_;
+        if (workers_ < kWorkers) {
+            if (SDL_Thread* t = SDL_CreateThread(&DecodeQueue::Work, "picture decode", this)) {
+                ++workers_;
+                SDL_DetachThread(t);
+            }
+        }
+        SDL_UnlockMutex(lock_);
+        return job; // with no thread to be had, the first to want it decodes it
+    }
+
+    // Until `job` is decoded; decodes it here when no thread has started on it.
+    void Wait(Job& job) {
+        SDL_LockMutex(lock_);
+        while (!job.done) {
+            auto queued = std::find_if(jobs_.begin(), jobs_.end(), [&](const auto& j) { return j.get() == &job; });
+            if (queued == jobs_.end()) {
+                SDL_CondWait(changed_, lock_);
+                continue;
+            }
+            std::shared_ptr<Job> mine = std::move(*queued);
+            jobs_.erase(queued);
+            RunLocked(std::move(mine));
+        }
+        SDL_UnlockMutex(lock_);
+    }
+
+    // Until every queued picture is decoded; helps with the ones not started.
+    void WaitAll() {
+        SDL_LockMutex(lock_);
+        while (unfinished_ > 0) {
+            if (jobs_.empty()) {
+                SDL_CondWait(changed_, lock_);
+                continue;
+            }
+            std::shared_ptr<Job> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            RunLocked(std::move(job));
+        }
+        SDL_UnlockMutex(lock_);
+    }
+
+    int unfinished() {
+        SDL_LockMutex(lock_);
+        const int n = unfinished_;
+        SDL_UnlockMutex(lock_);
+        return n;
+    }
+
+private:
+    static constexpr int kWorkers = 2;
+
+    DecodeQueue() : lock_(SDL_CreateMutex()), changed_(SDL_CreateCond()) {
+        // Once, before any thread decodes: SDL_image starts its PNG reader
+        // without a lock of its own.
+        IMG_Init(IMG_INIT_PNG);
+    }
+
+    // Decodes with the lock let go meanwhile; the job is done (and no longer
+    // held here) when the waiters are told.
+    void RunLocked(std::shared_ptr<Job> job) {
+        SDL_UnlockMutex(lock_);
+        Texture::Decoded result = DecodeFile(job->file);
+        SDL_LockMutex(lock_);
+        job->result = std::move(result);
+        job->done = true;
+        job.reset();
+        --unfinished_;
+        SDL_CondBroadcast(changed_);
+    }
+
+    static int Work(void* self) {
+        auto* q = static_cast<DecodeQueue*>(self);
+        SDL_LockMutex(q->lock_);
+        while (!q->jobs_.empty()) {
+            std::shared_ptr<Job> job = std::move(q->jobs_.front());
+            q->jobs_.pop_front();
+            q->RunLocked(std::move(job));
+        }
+        --q->workers_;
+        SDL_UnlockMutex(q->lock_);
+        return 0;
+    }
+
+    SDL_mutex* lock_;
+    SDL_cond* changed_;
+    std::deque<std::shared_ptr<Job>> jobs_;
+    int workers_ = 0;
+    int unfinished_ = 0; // queued or being decoded
+};
+
+} // namespace
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
+    Decoded d = DecodeFile(file);
+    if (!d.error.empty()) {
+        Log::Warning("texture " + file + ": " + d.error);
+        return nullptr;
+    }
+    auto t = FromRGBA(d.width, d.height, std::move(d.pixels));
     t->sourceFile = file;
     return t;
 }
 
 std::shared_ptr<Texture> Texture::OpenFile(const std::string& file) {
-    // A PNG starts with its signature and then its header chunk: the size, big-endian.
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    uint8_t head[24] = {};
-    if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-        const size_t got = SDL_RWread(rw, head, 1, sizeof head);
-        SDL_RWclose(rw);
-        const auto big = [&](int at) {
-            return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | uint32_t(head[at + 3]);
-        };
-        const uint32_t w = big(16), h = big(20);
-        if (got == sizeof head && std::equal(kSignature, kSignature + 8, head) && std::equal(head + 12, head + 16, "IHDR") &&
-            w > 0 && h > 0 && w <= 0x7fffffffu && h <= 0x7fffffffu) {
-            auto t = std::make_shared<Texture>();
-            t->width = int(w);
-            t->height = int(h);
-            t->sourceFile = file;
-            return t;
-        }
+    int w = 0, h = 0;
+    if (!PngSize(file, w, h)) return LoadFile(file); // not a PNG (or unreadable): decoded now, or logged
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->sourceFile = file;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::DecodeSoon(const std::string& file) {
+    int w = 0, h = 0;
+    if (!PngSize(file, w, h)) return LoadFile(file);
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->sourceFile = file;
+    t->decoding_ = DecodeQueue::Get().Add(file);
+    return t;
+}
+
+void Texture::FinishDecoding() { DecodeQueue::Get().WaitAll(); }
+
+int Texture::decodesUnfinished() { return DecodeQueue::Get().unfinished(); }
+
+int Texture::filesDecoded() { return decodedCount.load(std::memory_order_relaxed); }
+
+void Texture::TakeDecoded() const {
+    std::shared_ptr<PendingDecode> job = std::move(decoding_);
+    DecodeQueue::Get().Wait(*job);
+    Texture& self = const_cast<Texture&>(*this); // the pixels are a cache of the file
+    if (!job->result.error.empty()) {
+        Log::Warning("texture " + sourceFile + ": " + job->result.error);
+        undecodable_ = true;
+    } else if (job->result.width != width || job->result.height != height) {
+        Log::Warning("texture " + sourceFile + ": changed size on disk; not read again");
+        undecodable_ = true;
+    } else if (rgba.empty()) {
+        // A copy of this picture may share the job: the last one takes the pixels.
+        if (job.use_count() == 1) self.rgba = std::move(job->result.pixels);
+        else self.rgba = job->result.pixels;
     }
-    return LoadFile(file); // not a PNG (or unreadable): decoded now, or logged
 }
 
 std::shared_ptr<Texture> Texture::PaintedOnDemand(int w, int h, std::function<std::vector<uint8_t>()> paint) {
@@ -106,6 +292,7 @@ std::shared_ptr<Texture> Texture::PaintedOnDemand(int w, int h, std::function<st
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
+    if (decoding_) TakeDecoded();
     if (rgba.empty() && paint_) {
         std::vector<uint8_t> painted = paint_();
         if (painted.size() == size_t(width) * size_t(height) * 4) {

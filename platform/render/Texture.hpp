@@ -10,7 +10,8 @@
 // PNG files under resources/ load as Textures ("Sprites/coin" finds coin.png).
 // Such a picture knows its size at once but decodes its pixels only when they
 // are first asked for (pixels(), PixelAt, SavePng, or the renderer's upload):
-// a headless run draws nothing and never decodes them.
+// a headless run draws nothing and never decodes them. A window decodes them
+// on decoding threads as they load (DecodeSoon), all by the end of the next draw.
 //
 // A Texture made through a shared_ptr (FromRGBA, LoadFile, make_shared) can be
 // kept alive by the UI draw list from a plain pointer: a picture drawn this
@@ -76,6 +77,17 @@ public:
     // from the file the first time they are needed. Other formats (and files
     // that are not PNGs at all) go through LoadFile.
     static std::shared_ptr<Texture> OpenFile(const std::string& file);
+    // As OpenFile, but a PNG's pixels are decoded at once on a decoding thread
+    // (what a window loads: the loading goes on meanwhile). pixels() waits for
+    // the decode, or does it itself when no thread has started on it yet.
+    static std::shared_ptr<Texture> DecodeSoon(const std::string& file);
+    // Waits until every picture DecodeSoon queued is decoded (the window's
+    // renderer does at the end of each frame's draw).
+    static void FinishDecoding();
+    // Pictures DecodeSoon queued that are not decoded yet.
+    static int decodesUnfinished();
+    // Picture files decoded so far in this process, on any thread.
+    static int filesDecoded();
     // A picture of a known size painted by `paint` (width * height * 4 bytes) the
     // first time its pixels are needed, and again should they be let go of.
     static std::shared_ptr<Texture> PaintedOnDemand(int w, int h, std::function<std::vector<uint8_t>()> paint);
@@ -90,8 +102,20 @@ public:
     // The renderer's bookkeeping; not for game code.
     const GpuAssetRecord& gpu() const { return gpu_; }
 
+    // A decode's outcome: the pixels, or why there are none. Not for game code.
+    struct Decoded {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> pixels;
+        std::string error; // empty when it decoded
+    };
+    struct PendingDecode;
+
 private:
+    void TakeDecoded() const;
+
     GpuAssetRecord gpu_;
+    mutable std::shared_ptr<PendingDecode> decoding_; // DecodeSoon's decode until its pixels are taken
     mutable bool undecodable_ = false; // pixels() tried the file once and could not read it
     std::function<std::vector<uint8_t>()> paint_;
 };

@@ -30,7 +30,10 @@ constexpr float kStickDeadZone = 0.2f;
 // Triggers press their key past this much travel and let go below the second.
 constexpr float kTriggerPress = 0.5f;
 constexpr float kTriggerRelease = 0.3f;
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+// Pads are looked for from the second frame on, once the first is out (SDL
+// scans the machine's devices for them); a pad plugged in already arrives as
+// "added" then.
+constexpr Uint32 kPadSubsystems = SDL_INIT_GAMECONTROLLER;
 
 KeyCode KeyFromScancode(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return KeyCode(int(KeyCode::A) + (sc - SDL_SCANCODE_A));
@@ -123,6 +126,8 @@ private:
     SDL_GLContext context_ = nullptr;
     GlDevice* device_ = nullptr; // owned by the renderer
     bool sdlStarted_ = false;
+    int polls_ = 0;            // event polls so far, up to 2
+    bool padsStarted_ = false; // SDL's game controller subsystem is up
     bool minimised_ = false;
     bool fullscreen_ = false;
     bool screenshotRequested_ = false;
@@ -196,7 +201,7 @@ bool SdlWindowBackend::Init() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(kSubsystems) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Warning(std::string("no window: SDL video did not start: ") + SDL_GetError());
         return false;
     }
@@ -282,7 +287,9 @@ void SdlWindowBackend::Close() {
         Application::SetUrlOpener(nullptr);
         Screen::SetDisplayApplier(nullptr);
         SetKeyDisplayNamer(nullptr);
-        SDL_QuitSubSystem(kSubsystems);
+        if (padsStarted_) SDL_QuitSubSystem(kPadSubsystems);
+        padsStarted_ = false;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         sdlStarted_ = false;
     }
 }
@@ -427,6 +434,11 @@ void SdlWindowBackend::OnPadAxis(SDL_JoystickID id, int axis, Sint16 value) {
 }
 
 void SdlWindowBackend::PollEvents() {
+    if (polls_ < 2 && ++polls_ == 2) {
+        // Tried once: without them the game plays on the keys and the screen.
+        padsStarted_ = SDL_InitSubSystem(kPadSubsystems) == 0;
+        if (!padsStarted_) Log::Warning(std::string("no game controllers: ") + SDL_GetError());
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include <unistd.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
 
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioDevice.hpp"
@@ -458,6 +462,99 @@ TEST_F(AudioFileTest, SourceFieldsLoadFromAPrefab) {
     EXPECT_TRUE(s->isPlaying()) << "playOnAwake starts it when it is shown";
     EXPECT_EQ(audio().CountRecords(AudioRecordKind::Play, "Audio/tick"), 1);
     EXPECT_TRUE(Log::Captured().empty());
+}
+
+// ------------------------------------------------------ opening the device
+
+// A window run opens SDL_mixer on a thread of its own: sounds started before it
+// is open wait (and do not run down), then start on whatever device it gives.
+class OpeningDeviceTest : public AudioFileTest {
+protected:
+    void SetUp() override {
+        AudioFileTest::SetUp();
+        const char* before = std::getenv("SDL_AUDIODRIVER");
+        hadDriver_ = before != nullptr;
+        if (before) driverBefore_ = before;
+        Application::SetHeadless(false); // the audio system is made on first use, after this
+    }
+    void TearDown() override {
+        AudioFileTest::TearDown();
+        if (hadDriver_) setenv("SDL_AUDIODRIVER", driverBefore_.c_str(), 1);
+        else unsetenv("SDL_AUDIODRIVER");
+        Application::SetHeadless(true);
+    }
+    // Frames until the device is taken (or a few seconds pass).
+    void FramesUntilOpen() {
+        for (int i = 0; i < 5000 && audio().opening(); ++i) {
+            engine_->Frame(kDt);
+            if (audio().opening()) SDL_Delay(1);
+        }
+        ASSERT_FALSE(audio().opening()) << "the sound device never opened or failed";
+    }
+    bool hadDriver_ = false;
+    std::string driverBefore_;
+};
+
+TEST_F(OpeningDeviceTest, SoundsStartedBeforeTheDeviceIsOpenPlayOnIt) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1); // SDL's silent driver: a real mixer, no sound card
+    Write("Audio/long.wav", Wav(8000, 1, 16, 16000)); // 2 s
+    Write("Audio/hum.wav", Wav(8000, 1, 16, 800));
+    AudioSource* effects = MakeSource("Effects");
+    AudioSource* music = MakeSource("Music");
+    music->clip = Resources::Load<AudioClip>("Audio/hum");
+    music->loop = true;
+    ASSERT_TRUE(music->clip);
+    music->Play();
+    effects->PlayOneShot(Resources::Load<AudioClip>("Audio/long"));
+    ASSERT_TRUE(audio().opening()) << "nothing takes the device before a frame";
+    EXPECT_STREQ(audio().deviceName(), "null");
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(effects->isPlaying());
+
+    FramesUntilOpen();
+    EXPECT_STREQ(audio().deviceName(), "SDL_mixer");
+    EXPECT_EQ(Log::Count("sound: SDL_mixer on dummy"), 1);
+    EXPECT_EQ(Mix_Playing(-1), 2) << "the loop and the one-shot both went to the mixer";
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(effects->isPlaying());
+    EXPECT_EQ(audio().records().size(), 2u) << "moved, not played twice";
+
+    // Sounds started from now on go straight to the mixer.
+    MakeSource("Later")->PlayOneShot(Resources::Load<AudioClip>("Audio/long"));
+    EXPECT_EQ(Mix_Playing(-1), 3);
+}
+
+TEST_F(OpeningDeviceTest, NoDeviceLogsOneLineAndWaitingSoundsRunTheirLengthFromThen) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Write("Audio/beep.wav", Wav(8000, 1, 16, 800)); // 0.1 s: six frames
+    AudioSource* early = MakeSource("Early");
+    early->clip = Resources::Load<AudioClip>("Audio/beep");
+    early->Play();
+    FramesUntilOpen();
+    EXPECT_STREQ(audio().deviceName(), "null");
+    EXPECT_EQ(Log::Count("no sound: SDL audio did not start"), 1);
+    EXPECT_TRUE(early->isPlaying()) << "it waited for the device, so it has not run down";
+    // The frame that took the device already counted; then the rest of its six.
+    EXPECT_EQ(FramesUntilSilent(*early) + 1, 6);
+
+    AudioSource* late = MakeSource("Late");
+    late->clip = early->clip;
+    late->Play();
+    EXPECT_EQ(FramesUntilSilent(*late), 6);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST_F(OpeningDeviceTest, AGameThatEndsBeforeTheDeviceIsOpenClosesItAndLogsIt) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Write("Audio/hum.wav", Wav(8000, 1, 16, 800));
+    AudioSource* music = MakeSource("Music");
+    music->clip = Resources::Load<AudioClip>("Audio/hum");
+    music->loop = true;
+    music->Play();
+    ASSERT_TRUE(audio().opening());
+    engine_.reset();
+    EXPECT_EQ(Log::Count("sound: SDL_mixer on dummy"), 1);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device opened after all is closed with the game";
 }
 
 } // namespace

@@ -171,6 +171,52 @@ TEST_F(ResourceFiles, BrokenPicturesLogAndLoadNothing) {
     EXPECT_TRUE(Log::Contains("cut"));
 }
 
+// What a window loads: the size at once, the pixels decoded on decoding threads,
+// each file once, each picture its own pixels, and a broken one logged once by
+// whoever asks for it.
+TEST_F(ResourceFiles, PicturesDecodedOnThreadsArriveWholeAndEachFileOnce) {
+    constexpr int kPictures = 24;
+    std::vector<std::shared_ptr<Texture>> made;
+    for (int i = 0; i < kPictures; ++i) {
+        std::vector<uint8_t> px(size_t(4 + i) * 3 * 4);
+        for (size_t b = 0; b < px.size(); ++b) px[b] = uint8_t(b * 7 + size_t(i) * 31);
+        made.push_back(Texture::FromRGBA(4 + i, 3, px));
+        ASSERT_TRUE(made.back()->SavePng((dir_ / ("Sprites/p" + std::to_string(i) + ".png")).string()));
+    }
+    ASSERT_TRUE(made[0]->SavePng((dir_ / "Sprites/whole.png").string()));
+    std::string png;
+    {
+        std::ifstream in(dir_ / "Sprites/whole.png", std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    Write("Sprites/cut.png", png.substr(0, 40));
+
+    Log::ClearCapture();
+    const int before = Texture::filesDecoded();
+    std::vector<std::shared_ptr<Texture>> soon;
+    for (int i = 0; i < kPictures; ++i) {
+        soon.push_back(Texture::DecodeSoon((dir_ / ("Sprites/p" + std::to_string(i) + ".png")).string()));
+        ASSERT_NE(soon.back(), nullptr);
+        EXPECT_EQ(soon.back()->width, 4 + i) << "the size is known at once";
+        EXPECT_EQ(soon.back()->height, 3);
+    }
+    const Texture copy = *soon[5]; // a copy made while the decode may still run
+    auto cut = Texture::DecodeSoon((dir_ / "Sprites/cut.png").string());
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->width, made[0]->width);
+    // Asked for in the opposite order to the queue's: each gets its own pixels.
+    for (int i = kPictures - 1; i >= 0; --i) EXPECT_EQ(soon[size_t(i)]->pixels(), made[size_t(i)]->rgba) << i;
+    EXPECT_EQ(copy.pixels(), made[5]->rgba);
+    Texture::FinishDecoding();
+    EXPECT_EQ(Texture::decodesUnfinished(), 0);
+    EXPECT_EQ(Texture::filesDecoded() - before, kPictures) << "each file once; the cut one never decodes";
+    EXPECT_TRUE(Log::Captured().empty()) << "nothing logged until the broken picture is asked for";
+    EXPECT_TRUE(cut->pixels().empty());
+    EXPECT_EQ(cut->PixelAt(0, 0), 0u);
+    EXPECT_EQ(Log::Count("cut.png"), 1);
+    EXPECT_EQ(Texture::filesDecoded() - before, kPictures) << "a file that did not decode is not read again";
+}
+
 TEST_F(ResourceFiles, SceneRenderersBuildSharedMeshesAndOwnMaterials) {
     Write("Materials/Base.json", R"({"type": "Material", "color": "#0000ff", "emission": "#101010"})");
     Write("Scenes/Props.json", R"({"objects": [

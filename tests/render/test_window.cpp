@@ -558,6 +558,10 @@ TEST_F(DeviceTest, EventsBecomeInputAndApplicationEvents) {
 }
 
 TEST_F(DeviceTest, AGameControllerDrivesTheSameActionsAsTheKeys) {
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_GAMECONTROLLER)) << "pads are looked for once the first frame is out";
+    Frame();
+    Frame();
+    ASSERT_TRUE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
