@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <deque>
 
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Log.hpp"
@@ -61,7 +62,21 @@ void UiEvent::AddCall(GameObject* target, std::string op) {
 
 void UiEvent::Invoke(Component& owner, const Arg& value) {
     // Copies: a call may change this event (a screen rebinding its buttons).
-    const std::vector<UiCall> bound = calls;
+    // The copies go into lists kept one per nesting level (a call may fire
+    // another event), so a tap after the first allocates nothing.
+    static std::deque<std::vector<UiCall>> copies; // a deque: an inner level's growth moves no outer list
+    static size_t depth = 0;
+    if (copies.size() <= depth) copies.resize(depth + 1);
+    struct Nest {
+        size_t& d;
+        explicit Nest(size_t& level) : d(level) { ++d; }
+        ~Nest() { --d; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+    };
+    std::vector<UiCall>& bound = copies[depth];
+    bound = calls;
+    const Nest nest(depth);
     const Handle<Component> self(&owner);
     for (const UiCall& c : bound) {
         if (c.op.empty()) continue;
