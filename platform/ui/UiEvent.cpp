@@ -74,11 +74,16 @@ void UiEvent::Invoke(Component& owner, const Arg& value) {
         Nest(const Nest&) = delete;
         Nest& operator=(const Nest&) = delete;
     };
+    // Copied slot by slot into a list that never shrinks, so the slots keep
+    // the room of their names.
     std::vector<UiCall>& bound = copies[depth];
-    bound = calls;
+    if (bound.size() < calls.size()) bound.resize(calls.size());
+    const size_t count = calls.size();
+    for (size_t i = 0; i < count; ++i) bound[i] = calls[i];
     const Nest nest(depth);
     const Handle<Component> self(&owner);
-    for (const UiCall& c : bound) {
+    for (size_t i = 0; i < count; ++i) {
+        const UiCall& c = bound[i];
         if (c.op.empty()) continue;
         GameObject* target = c.targetNamed ? c.target.Get() : (self ? &self->gameObject() : nullptr);
         if (!target || target->IsDestroying()) {
