@@ -1,10 +1,8 @@
 #include "gameplay/DriveGhost.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/Application.hpp"
 #include "platform/engine/GameObject.hpp"
@@ -61,13 +59,18 @@ bool GhostFile::Beats(const GhostFile& other) const {
 }
 
 std::string GhostFile::Bytes(uint32_t courseHash) const {
-    std::string out(kTag, sizeof kTag);
+    std::string out;
+    AppendBytes(out, courseHash, stars, seconds, record);
+    return out;
+}
+
+void GhostFile::AppendBytes(std::string& out, uint32_t courseHash, int stars, float seconds, const DriveRecord& record) {
+    out.append(kTag, sizeof kTag);
     Put(out, kVersion);
     Put(out, courseHash);
     Put(out, int32_t(stars));
     Put(out, seconds);
-    out += record.Serialize();
-    return out;
+    record.SerializeTo(out);
 }
 
 std::optional<GhostFile> GhostFile::FromBytes(const std::string& in, uint32_t courseHash, std::string& why) {
@@ -97,38 +100,85 @@ std::optional<GhostFile> GhostFile::FromBytes(const std::string& in, uint32_t co
 }
 
 std::optional<GhostFile> GhostFile::Load(int mode, int level) {
-    const std::string path = PathFor(mode, level);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    std::string why;
-    std::optional<GhostFile> g = FromBytes(bytes.str(), CourseHash(mode, level), why);
-    if (!g) sr::Log::Warning("Ghost: " + path + " " + why + "; ignored");
-    return g;
+    GhostKeeper keeper;
+    keeper.Prepare(mode, level);
+    return keeper.LoadStored();
 }
 
 bool GhostFile::StoreIfBest(int mode, int level) const {
-    if (record.sampleCount() == 0) return false;
-    if (std::optional<GhostFile> old = Load(mode, level); old && !Beats(*old)) return false;
-    const std::string path = PathFor(mode, level);
-    const std::string temp = path + ".new";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        const std::string bytes = Bytes(CourseHash(mode, level));
-        file.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!file) {
-            sr::Log::Warning("Ghost: cannot write " + temp);
-            return false;
-        }
+    GhostKeeper keeper;
+    keeper.Prepare(mode, level);
+    return keeper.StoreIfBest(stars, seconds, record);
+}
+
+// ------------------------------------------------------------------ GhostKeeper
+
+namespace {
+constexpr size_t kHeaderBytes = sizeof kTag + sizeof(uint32_t) * 3 + sizeof(float);
+} // namespace
+
+void GhostKeeper::Prepare(int mode, int level, size_t recordBytes) {
+    prepared_ = true;
+    mode_ = mode;
+    level_ = level;
+    path_ = GhostFile::PathFor(mode, level);
+    temp_ = path_ + ".new";
+    courseHash_ = GhostFile::CourseHash(mode, level);
+    storedKnown_ = false;
+    haveStored_ = false;
+    bytes_.clear();
+    bytes_.reserve(kHeaderBytes + recordBytes);
+}
+
+std::optional<GhostFile> GhostKeeper::LoadStored() {
+    storedKnown_ = true;
+    haveStored_ = false;
+    std::FILE* file = std::fopen(path_.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::string bytes;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+    std::fclose(file);
+    std::string why;
+    std::optional<GhostFile> g = GhostFile::FromBytes(bytes, courseHash_, why);
+    if (!g) {
+        sr::Log::Warning("Ghost: " + path_ + " " + why + "; ignored");
+        return g;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec); // the old ghost stays whole until the new one is
-    if (ec) {
-        sr::Log::Warning("Ghost: cannot keep " + path + ": " + ec.message());
+    haveStored_ = true;
+    stored_.stars = g->stars;
+    stored_.seconds = g->seconds;
+    return g;
+}
+
+bool GhostKeeper::StoreIfBest(int stars, float seconds, const DriveRecord& record) {
+    if (record.sampleCount() == 0) return false;
+    if (!storedKnown_) LoadStored();
+    GhostFile mine;
+    mine.stars = stars;
+    mine.seconds = seconds;
+    if (haveStored_ && !mine.Beats(stored_)) return false;
+    bytes_.clear();
+    GhostFile::AppendBytes(bytes_, courseHash_, stars, seconds, record);
+    // Written beside the old ghost and then put in its place, so the old one
+    // stays whole until the new one is.
+    std::FILE* file = std::fopen(temp_.c_str(), "wb");
+    bool written = file && std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size();
+    if (file && std::fclose(file) != 0) written = false;
+    if (!written) {
+        sr::Log::Warning("Ghost: cannot write " + temp_);
         return false;
     }
-    sr::Log::Info("Ghost: the best drive of level " + std::to_string(level + 1) + " is kept");
+    if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
+        sr::Log::Warning("Ghost: cannot keep " + path_ + ": " + std::strerror(errno));
+        return false;
+    }
+    haveStored_ = true;
+    stored_.stars = stars;
+    stored_.seconds = seconds;
+    char line[80];
+    std::snprintf(line, sizeof line, "Ghost: the best drive of level %d is kept", level_ + 1);
+    sr::Log::Info(line);
     return true;
 }
 

@@ -41,7 +41,35 @@ struct GhostFile {
     bool Beats(const GhostFile& other) const;
 
     std::string Bytes(uint32_t courseHash) const;
+    // The file's bytes for a drive, added to the end of `out`.
+    static void AppendBytes(std::string& out, uint32_t courseHash, int stars, float seconds, const DriveRecord& record);
     static std::optional<GhostFile> FromBytes(const std::string& bytes, uint32_t courseHash, std::string& why);
+};
+
+// Keeps one level's ghost file. Prepared when the level loads (the paths, the
+// course's hash and room for the bytes), it reads the stored ghost when the
+// drive starts and writes the new one at the finish with nothing to allocate
+// then (the stored one is read at the finish when the start did not).
+class GhostKeeper {
+public:
+    // `recordBytes`: room for a record's bytes (DriveRecord::SerializedCapacity).
+    void Prepare(int mode, int level, size_t recordBytes = 0);
+    bool PreparedFor(int mode, int level) const { return prepared_ && mode == mode_ && level == level_; }
+    // The stored ghost (nothing, with a log line, when damaged or of another
+    // version or course); its result is remembered for StoreIfBest.
+    std::optional<GhostFile> LoadStored();
+    // Keeps this drive when it beats the stored one; true when it was written.
+    bool StoreIfBest(int stars, float seconds, const DriveRecord& record);
+
+private:
+    bool prepared_ = false;
+    int mode_ = 0, level_ = 0;
+    std::string path_, temp_;
+    uint32_t courseHash_ = 0;
+    bool storedKnown_ = false; // LoadStored has run
+    bool haveStored_ = false;
+    GhostFile stored_;         // its stars and seconds (the record is not kept)
+    std::string bytes_;
 };
 
 class DriveGhost : public sr::Component {

@@ -171,15 +171,26 @@ DriveRecord::Pose DriveRecord::Interpolate(const std::vector<Pose>& poses, float
 }
 
 std::string DriveRecord::Serialize() const {
-    std::string out(kMagic, sizeof kMagic);
+    std::string out;
+    SerializeTo(out);
+    return out;
+}
+
+void DriveRecord::SerializeTo(std::string& out) const {
+    const size_t from = out.size();
+    out.append(kMagic, sizeof kMagic);
     const uint64_t counts[2] = {steps_, sampleCount_};
     out.append(reinterpret_cast<const char*>(counts), sizeof counts);
     Append(out, inputs_);
     Append(out, samples_);
     Append(out, states_);
-    const uint32_t sum = Fnv1a(out.data(), out.size());
+    const uint32_t sum = Fnv1a(out.data() + from, out.size() - from);
     out.append(reinterpret_cast<const char*>(&sum), sizeof sum);
-    return out;
+}
+
+size_t DriveRecord::SerializedCapacity() const {
+    return sizeof kMagic + 2 * sizeof(uint64_t) + 3 * sizeof(uint32_t) + inputs_.capacity() * sizeof(InputRun) +
+           samples_.capacity() + states_.capacity() * sizeof(StateEntry) + sizeof(uint32_t);
 }
 
 bool DriveRecord::Parse(const std::string& whole) {

@@ -64,6 +64,10 @@ public:
     // A flat byte form for files, with a checksum; Parse is false (and the
     // record unchanged) on anything damaged.
     std::string Serialize() const;
+    // The same bytes added to the end of `out`.
+    void SerializeTo(std::string& out) const;
+    // The most bytes Serialize gives while the record stays within the room it has.
+    size_t SerializedCapacity() const;
     bool Parse(const std::string& bytes);
 
     static uint16_t PackInput(const sr::CarInput& input);

@@ -36,6 +36,12 @@ int Coins() { return Toolbox::DB() ? Toolbox::DB()->Prefs().goldCoins : 0; }
 
 void DriveRecorder::Awake() {
     current = this;
+    // Room for the drive and what keeping its ghost needs, made while the level loads.
+    record_.Reserve(kReservedSteps, kStepsPerSample);
+    if (DB* db = Toolbox::DB()) {
+        ghostKeeper_.Prepare(db->Prefs().lastSelectedGameMode, db->Prefs().Get_LastSelectedLevelOfCurrentGameMode(),
+                             record_.SerializedCapacity());
+    }
     if (pending) {
         resume_ = std::move(pending);
         pending.reset();
@@ -131,8 +137,9 @@ void DriveRecorder::FixedUpdate() {
             mode_ = db->Prefs().lastSelectedGameMode;
             level_ = db->Prefs().Get_LastSelectedLevelOfCurrentGameMode();
         }
+        if (!ghostKeeper_.PreparedFor(mode_, level_)) ghostKeeper_.Prepare(mode_, level_, record_.SerializedCapacity());
         if (GhostFile::Enabled()) {
-            if (std::optional<GhostFile> best = GhostFile::Load(mode_, level_)) ghost_ = DriveGhost::Spawn(best->record);
+            if (std::optional<GhostFile> best = ghostKeeper_.LoadStored()) ghost_ = DriveGhost::Spawn(best->record);
         }
     }
     if (!driving()) return;
@@ -202,11 +209,8 @@ void DriveRecorder::KeepGhostOnceStarsAreKnown() {
     }
     if (!screen || screen->star_count <= 0) return;
     ghostKept_ = true;
-    GhostFile file;
-    file.stars = screen->star_count;
-    file.seconds = driveSeconds_;
-    file.record = record_;
-    file.StoreIfBest(mode_, level_);
+    if (!ghostKeeper_.PreparedFor(mode_, level_)) ghostKeeper_.Prepare(mode_, level_);
+    ghostKeeper_.StoreIfBest(screen->star_count, driveSeconds_, record_);
 }
 
 void DriveRecorder::BeginResume() {

@@ -102,5 +102,6 @@ private:
     Roots rootsSearched_;
     int64_t searchedFrame_ = -1;
     bool ghostKept_ = false;
+    GhostKeeper ghostKeeper_;
     int mode_ = 0, level_ = 0;
 };

@@ -17,6 +17,10 @@ void TimedOverlay::Reflect(sr::Reflector& r) {
     r("lifetime", lifetime);
 }
 
+void TimedOverlay::OnBuilt() {
+    if (!gameObject().GetComponent<sr::CanvasGroup>()) gameObject().AddComponent<sr::CanvasGroup>();
+}
+
 void TimedOverlay::Start() {
     sr::GameObject* self = &gameObject();
     sr::CanvasGroup* group = self->GetComponent<sr::CanvasGroup>();

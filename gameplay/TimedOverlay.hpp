@@ -19,6 +19,9 @@ public:
     static void Describe(sr::ClassBuilder<TimedOverlay>& c);
     // File fields: "fadeIn", "fadeOut", "lifetime".
     void Reflect(sr::Reflector& r) override;
+    // The CanvasGroup it fades, added when its screen is built (or at Start
+    // for one added by code).
+    void OnBuilt() override;
     void Start() override;
     // Hides and destroys the whole screen (a timed call at `lifetime`).
     void Finish();

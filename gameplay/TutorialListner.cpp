@@ -45,6 +45,14 @@ void TutorialListner::Start() {
     for (auto& step : steps) {
         if (sr::GameObject* o = step.Get()) o->SetActive(false);
     }
+    // Room for the longest step's texts, so showing the steps allocates nothing.
+    const auto reserveLongest = [](sr::Text* t, const std::vector<std::string>& texts) {
+        size_t longest = 0;
+        for (const std::string& s : texts) longest = std::max(longest, s.size());
+        if (t) t->text.reserve(longest);
+    };
+    reserveLongest(descriptionHeadingTxt.Get(), stepDescriptionHeadingVal);
+    reserveLongest(descriptionBodyTxt.Get(), stepDescriptionBodyVal);
     curIndex = 0;
     ShowStep(curIndex);
 }

@@ -82,7 +82,8 @@ Row Play(int mode, int level, const std::string& dataDir, const std::string& dri
     while (!game.ShouldQuit()) {
         game.Step();
         bool done = false;
-        for (const std::string& l : sr::Log::Captured()) {
+        for (std::string_view view : sr::Log::Captured()) {
+            const std::string l(view);
             std::smatch m;
             if (std::regex_search(l, m, result)) {
                 row.finished = m[1] == "finished";

@@ -39,6 +39,7 @@ public:
 
 class NullAudioDevice : public AudioDevice {
 public:
+    NullAudioDevice() { voices_.reserve(32); } // as many as a drive plays at once
     const char* name() const override { return "null"; }
     uint32_t Start(const AudioClip& clip, float volume, bool loop) override;
     void Stop(uint32_t voice) override;

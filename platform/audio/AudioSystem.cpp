@@ -15,6 +15,7 @@
 namespace sr {
 namespace {
 constexpr size_t kMaxRecords = 4096;
+constexpr size_t kNameBlock = 8192; // a game's sound and source names fit in one
 } // namespace
 
 // ------------------------------------------------------------ the null device
@@ -76,7 +77,10 @@ AudioSystem::AudioSystem() {
     if (!Application::isHeadless()) opening_ = std::make_unique<MixerAudioOpening>();
     device_ = std::make_unique<NullAudioDevice>();
     voices_.reserve(32);
-    records_.reserve(256);
+    records_.reserve(kMaxRecords); // touched only as sounds come
+    nameBlocks_.reserve(16);
+    nameBlocks_.push_back(std::make_unique<char[]>(kNameBlock));
+    recordNames_.reserve(256);
 }
 
 AudioSystem::~AudioSystem() {
@@ -268,14 +272,30 @@ void AudioSystem::Record(AudioRecordKind kind, const std::string& clip, float vo
                          const AudioSource& source, float pitch) {
     AudioRecord r;
     r.kind = kind;
-    r.clip = clip;
+    r.clip = RecordName(clip);
     r.volume = volume;
     r.loop = loop;
     r.pitch = pitch;
     r.time = Time::realtimeSinceStartup();
-    r.source = source.gameObject().name;
+    r.source = RecordName(source.gameObject().name);
     if (records_.size() >= kMaxRecords) records_.erase(records_.begin());
     records_.push_back(std::move(r));
+}
+
+std::string_view AudioSystem::RecordName(std::string_view name) {
+    if (name.empty()) return {};
+    for (std::string_view known : recordNames_) {
+        if (known == name) return known;
+    }
+    if (nameBlocks_.empty() || nameBlockUsed_ + name.size() > kNameBlock) {
+        nameBlocks_.push_back(std::make_unique<char[]>(std::max(kNameBlock, name.size())));
+        nameBlockUsed_ = 0;
+    }
+    char* at = nameBlocks_.back().get() + nameBlockUsed_;
+    std::copy(name.begin(), name.end(), at);
+    nameBlockUsed_ += name.size();
+    recordNames_.emplace_back(at, name.size());
+    return recordNames_.back();
 }
 
 int AudioSystem::CountRecords(AudioRecordKind kind, const std::string& clip) const {

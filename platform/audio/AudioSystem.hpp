@@ -24,6 +24,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Engine.hpp"
@@ -37,15 +38,16 @@ class MixerAudioOpening;
 
 enum class AudioRecordKind { Play, OneShot, Stop };
 
-// One line of the record list.
+// One line of the record list. The names are kept once by the audio system
+// (a sound played again costs no copy of them) and live as long as it does.
 struct AudioRecord {
     AudioRecordKind kind = AudioRecordKind::Play;
-    std::string clip;      // the clip's resource path ("Audio/coin"); "" for a stop
-    float volume = 0.f;    // master x source x one-shot scale (x 0 when muted), at the moment it started
+    std::string_view clip;   // the clip's resource path ("Audio/coin"); "" for a stop
+    float volume = 0.f;      // master x source x one-shot scale (x 0 when muted), at the moment it started
     bool loop = false;
-    float pitch = 1.f;     // the source's pitch when it started (1 for a one-shot)
-    double time = 0.0;     // Time::realtimeSinceStartup() when it happened
-    std::string source;    // name of the source's object
+    float pitch = 1.f;       // the source's pitch when it started (1 for a one-shot)
+    double time = 0.0;       // Time::realtimeSinceStartup() when it happened
+    std::string_view source; // name of the source's object
 };
 
 class AudioSystem : public Subsystem {
@@ -117,6 +119,12 @@ private:
     // Oldest first, at most kMaxRecords. A vector, not a deque: a deque takes
     // a new block every few sounds.
     std::vector<AudioRecord> records_;
+    // The records' names, each kept once in blocks of text made ahead (a block
+    // never moves, so the views stay good), so a record allocates nothing.
+    std::vector<std::unique_ptr<char[]>> nameBlocks_;
+    size_t nameBlockUsed_ = 0;
+    std::vector<std::string_view> recordNames_;
+    std::string_view RecordName(std::string_view name);
     uint32_t nextVoice_ = 1;
     bool held_ = false;
 };

@@ -51,6 +51,12 @@ public:
 
     // Editable fields for prefab and scene files.
     virtual void Reflect(Reflector&) {}
+    // Once, when a file's whole tree has been built with this component in it
+    // (at load, or when a copy is prepared ahead), before anything of it wakes:
+    // where a component makes what it is sure to need when shown. References to
+    // other objects of the file may not be resolved yet. Components added by
+    // code do not get it.
+    virtual void OnBuilt() {}
     // A short text the debug dump shows for this component (a label's text, say).
     virtual std::string DebugText() const { return {}; }
 

@@ -4,6 +4,8 @@
 // ("QX >> ...", "event Is:: ...") can be matched exactly.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,67 @@
 namespace sr {
 
 enum class LogLevel { Info, Warning, Error };
+
+// The captured lines, oldest first, read as string views. They are kept one
+// after another in one block of text (room made once, up front), so logging a
+// line allocates nothing. A view stays valid until the next line is logged.
+class LogLines {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string_view*;
+        using reference = std::string_view;
+        const_iterator() = default;
+        const_iterator(const LogLines* lines, size_t i) : lines_(lines), i_(i) {}
+        std::string_view operator*() const { return (*lines_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++i_;
+            return before;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const LogLines* lines_ = nullptr;
+        size_t i_ = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = std::string_view;
+
+    size_t size() const { return starts_.size(); }
+    bool empty() const { return starts_.empty(); }
+    std::string_view operator[](size_t i) const {
+        const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : text_.size();
+        return std::string_view(text_).substr(starts_[i], end - starts_[i]);
+    }
+    std::string_view front() const { return (*this)[0]; }
+    std::string_view back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    friend bool operator==(const LogLines& a, const std::vector<std::string>& b);
+    // Makes room for this much text and this many lines.
+    void Reserve(size_t text, size_t lines) {
+        text_.reserve(text);
+        starts_.reserve(lines);
+    }
+
+private:
+    friend class Log;
+    void Add(std::string_view line);
+    void DropOldest(size_t n);
+    void Clear();
+
+    std::string text_;           // every line, one after another
+    std::vector<size_t> starts_; // where each line starts in text_
+};
 
 class Log {
 public:
@@ -28,7 +91,7 @@ public:
 
     // The captured lines since the last ClearCapture, without level prefixes;
     // past a bound the oldest lines are dropped.
-    static const std::vector<std::string>& Captured();
+    static const LogLines& Captured();
     static constexpr size_t kCaptureLines = 50000; // the most lines the capture holds
     static void ClearCapture();
     // True when some captured line contains `fragment`.

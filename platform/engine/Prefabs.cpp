@@ -63,6 +63,12 @@ bool Building(const std::string& path) {
     return std::find(p.begin(), p.end(), path) != p.end();
 }
 
+// Every component of a finished tree, once (those it adds get it too).
+void TellBuilt(GameObject& o) {
+    for (size_t i = 0; i < o.components().size(); ++i) o.components()[i]->OnBuilt();
+    for (const auto& child : o.children()) TellBuilt(*child);
+}
+
 } // namespace
 
 std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, LoadContext& ctx, const std::string& where) {
@@ -145,6 +151,7 @@ std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, LoadContext& c
             }
         }
     }
+    if (Stack().depth == 1) TellBuilt(*obj);
     return obj;
 }
 

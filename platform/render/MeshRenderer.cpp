@@ -37,6 +37,13 @@ std::shared_ptr<Mesh> SharedMesh(const std::string& kind, const Vec3& size, bool
     return m;
 }
 
+// The mesh a file names: a procedural kind, else a mesh resource; null when neither.
+std::shared_ptr<Mesh> FileMesh(const std::string& kind, const Vec3& size) {
+    const bool sizeGiven = size.x >= 0.f && size.y >= 0.f && size.z >= 0.f;
+    if (auto m = SharedMesh(kind, size, sizeGiven)) return m;
+    return Resources::Load<Mesh>(kind, false);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ MeshRenderer
@@ -60,21 +67,27 @@ void MeshRenderer::Reflect(Reflector& r) {
     r("textureScale", textureScale_);
     r("castShadows", castShadows);
     ownMaterial_ = color_.r >= 0.f || emission_.r >= 0.f || unlit_ >= 0 || texture_;
+    // What Awake needs is made while the file is read (at load, or when a copy
+    // is prepared), so a renderer first shown in the middle of a drive (a flip
+    // model, the NOS flames) costs no allocation then.
+    if (ownMaterial_ && !material && !spareMaterial_) spareMaterial_ = std::make_shared<Material>();
+    if (!mesh && !meshKind_.empty()) mesh = FileMesh(meshKind_, size_);
 }
 
 void MeshRenderer::Awake() {
     if (!mesh && !meshKind_.empty()) {
-        const bool sizeGiven = size_.x >= 0.f && size_.y >= 0.f && size_.z >= 0.f;
-        mesh = SharedMesh(meshKind_, size_, sizeGiven);
-        if (!mesh) mesh = Resources::Load<Mesh>(meshKind_, false);
+        mesh = FileMesh(meshKind_, size_);
         if (!mesh) {
             Log::Warning("MeshRenderer on " + gameObject().Path() + ": no mesh \"" + meshKind_ +
                          "\" (box, wedge, cylinder, quad, plane, sphere or a mesh resource)");
         }
     }
     if (ownMaterial_) {
-        // A material of its own, starting from the named one when both are given.
-        auto own = material ? material->Clone() : std::make_shared<Material>();
+        // A material of its own, starting from the named one when both are given
+        // (the spare is a fresh one, made when the file was read).
+        std::shared_ptr<Material> own = material ? material->Clone()
+                                        : spareMaterial_ ? std::move(spareMaterial_)
+                                                         : std::make_shared<Material>();
         if (color_.r >= 0.f) own->color = color_;
         if (emission_.r >= 0.f) own->emission = emission_;
         if (unlit_ >= 0) own->unlit = unlit_ != 0;

@@ -56,6 +56,7 @@ private:
     std::shared_ptr<Texture> texture_;
     Vec2 textureScale_{1.f};
     bool ownMaterial_ = false;
+    std::shared_ptr<Material> spareMaterial_; // the own material, made ahead while the file is read
 };
 
 class Camera : public Component {

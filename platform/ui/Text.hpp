@@ -46,8 +46,10 @@ public:
     std::string DebugText() const override { return text; }
     void Fill(const UiDrawContext& ctx) override;
 
-    // Also a named operation, so a button can relabel something.
-    void SetText(std::string value) { text = std::move(value); }
+    // Also a named operation, so a button can relabel something. Copied into
+    // the text's own room, so a label that changes often allocates only when
+    // it grows.
+    void SetText(const std::string& value) { text = value; }
 
     // The last rasterised picture (white on clear; the colour tints it), or
     // null when there is nothing to draw. Valid until the next rasterisation.

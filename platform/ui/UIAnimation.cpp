@@ -71,9 +71,12 @@ bool UIAnimation::NeedsGroup() const {
     return (intro.enabled && intro.fade) || (outro.enabled && outro.fade) || (loop.enabled && loop.alpha != 1.f);
 }
 
-void UIAnimation::Awake() {
+void UIAnimation::AddGroupIfNeeded() {
     if (NeedsGroup() && !gameObject().GetComponent<CanvasGroup>()) gameObject().AddComponent<CanvasGroup>();
 }
+
+void UIAnimation::OnBuilt() { AddGroupIfNeeded(); }
+void UIAnimation::Awake() { AddGroupIfNeeded(); }
 
 UIAnimation::Pose UIAnimation::Current() const {
     Pose p;

@@ -70,6 +70,9 @@ public:
 
     static void Describe(ClassBuilder<UIAnimation>& c);
     void Reflect(Reflector& r) override;
+    // A fading animation needs a CanvasGroup: added when the file's tree is
+    // built, or at Awake for one added by code.
+    void OnBuilt() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -97,6 +100,7 @@ private:
     void StartLoop();
     void FinishOutro();
     bool NeedsGroup() const;
+    void AddGroupIfNeeded();
 
     Pose rest_;
     bool haveRest_ = false;

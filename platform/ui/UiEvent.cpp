@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <deque>
 
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Log.hpp"
@@ -61,9 +62,28 @@ void UiEvent::AddCall(GameObject* target, std::string op) {
 
 void UiEvent::Invoke(Component& owner, const Arg& value) {
     // Copies: a call may change this event (a screen rebinding its buttons).
-    const std::vector<UiCall> bound = calls;
+    // The copies go into lists kept one per nesting level (a call may fire
+    // another event), so a tap after the first allocates nothing.
+    static std::deque<std::vector<UiCall>> copies; // a deque: an inner level's growth moves no outer list
+    static size_t depth = 0;
+    if (copies.size() <= depth) copies.resize(depth + 1);
+    struct Nest {
+        size_t& d;
+        explicit Nest(size_t& level) : d(level) { ++d; }
+        ~Nest() { --d; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+    };
+    // Copied slot by slot into a list that never shrinks, so the slots keep
+    // the room of their names.
+    std::vector<UiCall>& bound = copies[depth];
+    if (bound.size() < calls.size()) bound.resize(calls.size());
+    const size_t count = calls.size();
+    for (size_t i = 0; i < count; ++i) bound[i] = calls[i];
+    const Nest nest(depth);
     const Handle<Component> self(&owner);
-    for (const UiCall& c : bound) {
+    for (size_t i = 0; i < count; ++i) {
+        const UiCall& c = bound[i];
         if (c.op.empty()) continue;
         GameObject* target = c.targetNamed ? c.target.Get() : (self ? &self->gameObject() : nullptr);
         if (!target || target->IsDestroying()) {

@@ -414,8 +414,15 @@ bool UiSystem::Tap(GameObject& object, int finger) {
 
 // ------------------------------------------------------------------ pointers
 
+std::vector<std::pair<int, UiSystem::PointerState>>::iterator UiSystem::FindPointer(int id) {
+    auto it = std::lower_bound(pointers_.begin(), pointers_.end(), id,
+                               [](const auto& held, int key) { return held.first < key; });
+    return it != pointers_.end() && it->first == id ? it : pointers_.end();
+}
+
 void UiSystem::RunPointers() {
-    const std::vector<Pointer> pointers = Input::pointers(); // a copy: handlers may feed input
+    framePointers_ = Input::pointers(); // a copy: handlers may feed input
+    const std::vector<Pointer>& pointers = framePointers_;
     // Pointers gone without lifting (input reset) end without a click.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
         const int id = it->first;
@@ -431,7 +438,7 @@ void UiSystem::RunPointers() {
     }
     for (const Pointer& p : pointers) {
         if (p.began) Press(p.id, p.position);
-        auto it = pointers_.find(p.id);
+        auto it = FindPointer(p.id);
         if (it == pointers_.end()) continue;
         if (p.position != it->second.lastPosition) Move(p.id, p.position);
         if (p.ended && !p.pressed) Release(p.id, p.position);
@@ -439,7 +446,7 @@ void UiSystem::RunPointers() {
 }
 
 void UiSystem::Press(int id, Vec2 position) {
-    if (auto old = pointers_.find(id); old != pointers_.end()) {
+    if (auto old = FindPointer(id); old != pointers_.end()) {
         ReleasePress(old->second, false);
         pointers_.erase(old);
     }
@@ -453,10 +460,12 @@ void UiSystem::Press(int id, Vec2 position) {
     st.drag.Reset(drag);
     st.pressPosition = position;
     st.lastPosition = position;
-    pointers_[id] = st;
+    pointers_.emplace(std::lower_bound(pointers_.begin(), pointers_.end(), id,
+                                       [](const auto& held, int key) { return held.first < key; }),
+                      id, st);
     if (target) dynamic_cast<PointerTarget*>(target)->OnPointerDown();
     if (Component* d = Alive(Handle<Component>(drag)); d && !dynamic_cast<DragHandler*>(d)->UsesDragThreshold()) {
-        auto it = pointers_.find(id);
+        auto it = FindPointer(id);
         if (it == pointers_.end()) return;
         it->second.dragging = true;
         dynamic_cast<DragHandler*>(d)->OnBeginDrag(Event(id, position, position, Vec2(0.f)));
@@ -464,7 +473,7 @@ void UiSystem::Press(int id, Vec2 position) {
 }
 
 void UiSystem::Move(int id, Vec2 position) {
-    auto it = pointers_.find(id);
+    auto it = FindPointer(id);
     if (it == pointers_.end()) return;
     PointerState& st = it->second;
     const Vec2 delta = position - st.lastPosition;
@@ -490,7 +499,7 @@ void UiSystem::Move(int id, Vec2 position) {
 }
 
 void UiSystem::Release(int id, Vec2 position) {
-    auto it = pointers_.find(id);
+    auto it = FindPointer(id);
     if (it == pointers_.end()) return;
     PointerState st = it->second;
     pointers_.erase(it);

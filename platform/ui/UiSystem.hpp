@@ -41,11 +41,12 @@
 // Not for world-space UI: every canvas is a screen overlay.
 #pragma once
 
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Handle.hpp"
+#include "platform/engine/Input.hpp"
 #include "platform/engine/Math.hpp"
 #include "platform/ui/PointerEvents.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -189,7 +190,11 @@ private:
     std::vector<Node> previous_;
     std::vector<Canvas*> order_;
     std::vector<ScrollRect*> scrolls_;
-    std::map<int, PointerState> pointers_;
+    // Held pointers in id order, and this frame's copy of the input's (handlers
+    // may feed input); both kept, so a tap allocates nothing.
+    std::vector<std::pair<int, PointerState>> pointers_;
+    std::vector<Pointer> framePointers_;
+    std::vector<std::pair<int, PointerState>>::iterator FindPointer(int id);
     Handle<Selectable> hovered_;
     Handle<Component> focus_;
     float screenHeight_ = 1080.f;

@@ -111,7 +111,7 @@ TEST_F(DamagedGame, BrokenSdkSettingsAreReportedWithoutTheirSecrets) {
     EXPECT_TRUE(g.LogContains("Config/consent.json is not valid JSON"));
     const std::string log = ReadAll(fs::path(g.dataDir()) / "game.log");
     EXPECT_EQ(log.find("5ecret"), std::string::npos);
-    for (const std::string& line : sr::Log::Captured()) EXPECT_EQ(line.find("5ecret"), std::string::npos) << line;
+    for (std::string_view line : sr::Log::Captured()) EXPECT_EQ(line.find("5ecret"), std::string::npos) << line;
 }
 
 TEST_F(DamagedGame, ALevelTimeNoClockCanHoldFallsBackToAPlayableOne) {

@@ -271,7 +271,7 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
 
         ASSERT_TRUE(PlayerPrefs::Open(sub.string()));
         ASSERT_EQ(Log::Captured().size(), 1u);
-        const std::string& line = Log::Captured()[0];
+        const std::string_view line = Log::Captured()[0];
         EXPECT_NE(line.find(why), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << "one line: " << line;
 

@@ -26,7 +26,7 @@ TEST(HudPrefabs, LoadWithoutComplaints) {
         EXPECT_LT(v.gasAt, v.duration) << v.name;
     }
     s.Frame();
-    for (const std::string& line : sr::Log::Captured()) {
+    for (std::string_view line : sr::Log::Captured()) {
         EXPECT_EQ(line.find("Prefabs/Gameplay"), std::string::npos) << line;
         EXPECT_EQ(line.find("UI/YouWon"), std::string::npos) << line;
         EXPECT_EQ(line.find("UI/Blink"), std::string::npos) << line;

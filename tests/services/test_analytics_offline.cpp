@@ -21,7 +21,7 @@ std::vector<std::string> GateLines() {
     const std::string prefix = "event Is:: ";
     std::vector<std::string> names;
     for (const auto& line : Log::Captured()) {
-        if (line.rfind(prefix, 0) == 0) names.push_back(line.substr(prefix.size()));
+        if (line.rfind(prefix, 0) == 0) names.emplace_back(line.substr(prefix.size()));
     }
     return names;
 }

@@ -10,7 +10,7 @@ namespace {
 
 TEST_F(UiTest, DemoSceneCanvasWorks) {
     ASSERT_TRUE(engine.LoadSceneFromFile("Demo", -1));
-    for (const std::string& line : Log::Captured()) EXPECT_EQ(line.find("DemoUI"), std::string::npos) << line;
+    for (std::string_view line : Log::Captured()) EXPECT_EQ(line.find("DemoUI"), std::string::npos) << line;
     GameObject* title = GameObject::Find("DemoUI/Title");
     ASSERT_NE(title, nullptr);
     Frames(60);

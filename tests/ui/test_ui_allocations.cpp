@@ -1,0 +1,121 @@
+// What a drive does over and over allocates nothing once warmed up: a tap on a
+// button, a log line, and showing for the first time a part built at load (a
+// fading screen, a coloured mesh). Counted with this program's own operator new.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UIAnimation.hpp"
+#include "tests/ui/UiTestSupport.hpp"
+
+namespace {
+std::atomic<uint64_t> gNews{0};
+}
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    gNews.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
+// The no-throw forms too (the library's temporary buffers use them), so every
+// new of this program pairs with the deletes below.
+[[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    gNews.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace sr::uitest {
+namespace {
+
+// Heap allocations made while `fn` runs.
+template <class Fn>
+uint64_t AllocationsIn(Fn&& fn) {
+    const uint64_t before = gNews.load(std::memory_order_relaxed);
+    fn();
+    return gNews.load(std::memory_order_relaxed) - before;
+}
+
+constexpr const char* kScreen = R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+  "children": [
+    {"name": "Receiver", "components": [{"type": "UiProbe"}]},
+    {"name": "Okay", "components": [
+      {"type": "RectTransform", "sizeDelta": [300, 120]}, {"type": "Image"},
+      {"type": "Button", "onClick": [{"target": "Receiver", "op": "Count"}],
+       "onPress": [{"target": "Receiver", "op": "OnPress_Gas"}], "onRelease": [{"target": "Receiver", "op": "OnRelease_Gas"}]}]},
+    {"name": "Banner", "active": false, "components": [
+      {"type": "RectTransform", "sizeDelta": [400, 100], "anchoredPosition": [0, 300]}, {"type": "Image"},
+      {"type": "UIAnimation", "intro": {"enabled": false}, "outro": {"fade": true, "duration": 0.2}}]},
+    {"name": "Spark", "active": false, "components": [
+      {"type": "MeshRenderer", "mesh": "sphere", "size": [0.37, 0.37, 0.37], "color": "#ff8800", "unlit": 1}]}]})";
+
+TEST_F(UiTest, ATapAndALogLineAllocateNothingOnceWarmedUp) {
+    GameObject* root = Build(kScreen);
+    UiProbe* probe = Probe(root);
+    const Vec2 okay(960.f, 540.f);
+    Tap(1, okay); // the first tap makes the lists taps keep
+    Frames(2);
+    ASSERT_EQ(probe->counted, 1);
+    EXPECT_EQ(AllocationsIn([&] {
+                  Tap(1, okay);
+                  Frames(2);
+              }),
+              0u);
+    EXPECT_EQ(probe->counted, 2) << "the tap still lands";
+    EXPECT_EQ(probe->gasPresses, 2);
+    EXPECT_EQ(probe->gasReleases, 2);
+
+    const std::string line = "a line far too long to fit inside a string object itself";
+    EXPECT_EQ(AllocationsIn([&] { Log::Info(line); }), 0u);
+    EXPECT_EQ(Log::Captured().back(), line);
+}
+
+TEST_F(UiTest, WhatAPartNeedsWhenFirstShownIsMadeWhenItIsBuilt) {
+    GameObject* root = Build(kScreen);
+    GameObject* banner = root->FindChild("Banner");
+    GameObject* spark = root->FindChild("Spark");
+    // Not yet shown, so not awake: what showing needs is there already.
+    EXPECT_NE(banner->GetComponent<CanvasGroup>(), nullptr) << "the fading banner's canvas group";
+    auto* renderer = spark->GetComponent<MeshRenderer>();
+    ASSERT_NE(renderer->mesh, nullptr);
+    EXPECT_EQ(renderer->material, nullptr) << "its own material is put on when it wakes";
+
+    // The engine's own lists grow as more parts are shown: grown here first by
+    // a few copies shown and gone, so what is counted below is the parts' own.
+    for (int i = 0; i < 4; ++i) {
+        GameObject* copy = Build(kScreen);
+        copy->FindChild("Banner")->SetActive(true);
+        copy->FindChild("Spark")->SetActive(true);
+        Frames(1);
+        Destroy(copy);
+    }
+    Frames(2);
+    // Showing them wakes them with nothing left to make.
+    EXPECT_EQ(AllocationsIn([&] {
+                  banner->SetActive(true);
+                  spark->SetActive(true);
+              }),
+              0u);
+    EXPECT_EQ(banner->GetComponents<CanvasGroup>().size(), 1u) << "one group, not a second at Awake";
+    ASSERT_NE(renderer->material, nullptr);
+    EXPECT_EQ(renderer->material->color, Color(1.f, 136.f / 255.f, 0.f, 1.f));
+    EXPECT_TRUE(renderer->material->unlit);
+
+    // Another copy gets a material of its own, as before.
+    GameObject* other = Build(kScreen)->FindChild("Spark");
+    other->SetActive(true);
+    EXPECT_NE(other->GetComponent<MeshRenderer>()->material, renderer->material);
+    EXPECT_EQ(other->GetComponent<MeshRenderer>()->mesh, renderer->mesh) << "the same sphere, shared";
+}
+
+} // namespace
+} // namespace sr::uitest
