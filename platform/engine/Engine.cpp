@@ -25,6 +25,11 @@ Engine::Engine() : active_(std::make_unique<Scene>()) {
     active_->name = "Untitled";
     active_->loaded_ = true;
     Time::State() = TimeState{};
+    // Room for the routines and timed calls a screen and a drive keep going at
+    // once, so that starting one mid-drive does not grow the lists.
+    routines_.reserve(64);
+    timers_.reserve(32);
+    dueTimers_.reserve(32);
 }
 
 Engine::~Engine() {
