@@ -14,6 +14,8 @@
 #include "core/GameConfig.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/WindowBackend.hpp"
+#include "platform/tween/AnimationSystem.hpp"
+#include "platform/tween/TweenSystem.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Input.hpp"
 #include "platform/engine/Log.hpp"
@@ -74,6 +76,11 @@ bool Game::Boot() {
     PlayerPrefs::Open(dataDir);
     RegisterGameModules();
     if (LaunchOptions::Has("monkey")) engine_->GetSubsystem<Monkey>();
+    // Made now, not by the first tween or animation in the middle of a drive.
+    // Their one phase runs its subsystems by their order alone (physics, tweens,
+    // animation), so making them earlier moves them nowhere.
+    engine_->GetSubsystem<TweenSystem>();
+    engine_->GetSubsystem<AnimationSystem>();
 
     if (!options_.headless) {
         backend_ = CreateWindowBackend();

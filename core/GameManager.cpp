@@ -32,7 +32,10 @@ void GameManager::Describe(sr::ClassBuilder<GameManager>& c) {
     c.Op("UpdateCoinsTxtHandling", &GameManager::UpdateCoinsTxtHandling);
 }
 
-void GameManager::Awake() { sr::Screen::SetSleepTimeout(sr::Screen::kNeverSleep); }
+void GameManager::Awake() {
+    sr::Screen::SetSleepTimeout(sr::Screen::kNeverSleep);
+    activeUiObjects.reserve(16); // the screens shown at once, with room: a drive's popups add none
+}
 
 void GameManager::Start() {
     activeUiObjects.clear();
@@ -278,7 +281,18 @@ private:
 
 } // namespace
 
-void GameManager::Log(const std::string& str) { sr::Log::Info("<color=green> LOG -> </color>" + str); }
+void GameManager::Log(std::string_view str) {
+    // Put together on the stack: a trigger in the middle of a drive logs here.
+    constexpr std::string_view kPrefix = "<color=green> LOG -> </color>";
+    char line[256];
+    if (kPrefix.size() + str.size() > sizeof line) {
+        sr::Log::Info(std::string(kPrefix) + std::string(str));
+        return;
+    }
+    std::copy(kPrefix.begin(), kPrefix.end(), line);
+    std::copy(str.begin(), str.end(), line + kPrefix.size());
+    sr::Log::Info(std::string_view(line, kPrefix.size() + str.size()));
+}
 void GameManager::Log_Analytic(std::string_view str) { AnalyticLine().Add(str).Write(); }
 
 void GameManager::FBAnalytic_EventLevel_Started(std::string_view Mode, std::string_view level) {

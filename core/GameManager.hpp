@@ -96,7 +96,7 @@ public:
     void NotificationHandling() {}
 
     // Diagnostics.
-    void Log(const std::string& str);
+    void Log(std::string_view str);
     void Log(const std::string&, const std::string&) {}
     void Log_Analytic(std::string_view str);
     void FBAnalytic_EventLevel_Started(std::string_view Mode, std::string_view level);

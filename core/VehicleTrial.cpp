@@ -27,13 +27,14 @@ const char* FlagKey(Source source) {
 }
 
 int PickLockedOffer(const Prefs_Data& prefs) {
-    std::vector<int> locked;
+    int locked[3];
+    int count = 0;
     const auto& owned = prefs.VehiclesUnlocked();
     for (int i = 1; i <= 3 && i < int(owned.size()); ++i) {
-        if (!owned[size_t(i)]) locked.push_back(i);
+        if (!owned[size_t(i)]) locked[count++] = i;
     }
-    if (locked.empty()) return -1;
-    return locked[size_t(sr::Random::Range(0, int(locked.size())))];
+    if (count == 0) return -1;
+    return locked[size_t(sr::Random::Range(0, count))];
 }
 
 bool Start(Prefs_Data& prefs, Source source, int vehicle) {

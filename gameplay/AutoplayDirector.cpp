@@ -75,6 +75,7 @@ AutoplayDirector::AutoplayDirector() {
         // The command line's (or the stored) choice, then the levels Next leads to.
         runs_.assign(size_t(AutoplayChain::LevelsToPlay()), Run{-1, -1});
     }
+    results_.reserve(runs_.size());
     sr::Log::Info(demo_ ? "Autoplay | demo of nine levels"
                         : runs_.size() == 1 ? "Autoplay | playing the chosen level"
                                             : "Autoplay | playing " + std::to_string(runs_.size()) + " levels in a row");
@@ -393,8 +394,6 @@ void AutoplayDirector::EndDrive(bool built, bool finished) {
     results_.push_back(r);
 
     char line[200];
-    const std::string what = "Autoplay | mode " + std::to_string(r.mode) + " level " + std::to_string(r.level) +
-                             " (" + ModeName(r.mode) + "): ";
     if (!built) {
         std::snprintf(line, sizeof line, "skipped, the level has no car to drive");
     } else {
@@ -402,7 +401,11 @@ void AutoplayDirector::EndDrive(bool built, bool finished) {
                       finished ? "finished" : "failed", double(r.seconds), int(r.timeLeft), r.livesLeft, r.coins);
     }
     const bool continued = DriveRecorder::current && DriveRecorder::current->continued();
-    sr::Log::Info(what + line + (continued ? ", the drive was continued" : ""));
+    // Put together on the stack: it is logged in the frame the drive ends.
+    char full[320];
+    std::snprintf(full, sizeof full, "Autoplay | mode %d level %d (%s): %s%s", r.mode, r.level, ModeName(r.mode), line,
+                  continued ? ", the drive was continued" : "");
+    sr::Log::Info(full);
     phase_ = Phase::Ending;
     phaseStart_ = Now();
 }
@@ -442,8 +445,9 @@ void AutoplayDirector::NextRun() {
     phase_ = Phase::Done;
     int finished = 0;
     for (const Result& r : results_) finished += r.finished ? 1 : 0;
-    sr::Log::Info("Autoplay | done: " + std::to_string(finished) + " of " + std::to_string(results_.size()) +
-                  " levels finished");
+    char line[96];
+    std::snprintf(line, sizeof line, "Autoplay | done: %d of %zu levels finished", finished, results_.size());
+    sr::Log::Info(line);
     if (demo_) {
         // The demo leaves the player's own choice as it found it.
         Prefs_Data& p = Toolbox::DB()->Prefs();

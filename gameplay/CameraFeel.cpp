@@ -14,10 +14,12 @@
 
 SR_DEFINE_CLASS(CameraFeel)
 
-bool CameraFeel::ReducedMotion() {
-    static const std::string key = kReducedMotionKey; // asked every frame: made once
-    return sr::PlayerPrefs::GetInt(key, 0) == 1;
-}
+namespace {
+// Asked every frame: made once, when the program starts.
+const std::string gReducedMotionKey = CameraFeel::kReducedMotionKey;
+} // namespace
+
+bool CameraFeel::ReducedMotion() { return sr::PlayerPrefs::GetInt(gReducedMotionKey, 0) == 1; }
 
 void CameraFeel::Reflect(sr::Reflector& r) {
     r("hardLanding", hardLanding);

@@ -1,6 +1,7 @@
 #include "results/LevelCompleteListner.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/Constants.hpp"
 #include "core/DB.hpp"
@@ -189,7 +190,11 @@ void LevelCompleteListner::RewardPlayer() { PayCoins(coinsReward); }
 
 void LevelCompleteListner::SelectRandomLockedCar() {
     RandomLockedCarLC = VehicleTrial::PickLockedOffer(Prefs());
-    if (RandomLockedCarLC >= 0) sr::Log::Info("RandomLockedCar: " + std::to_string(RandomLockedCarLC));
+    if (RandomLockedCarLC >= 0) {
+        char line[48];
+        std::snprintf(line, sizeof line, "RandomLockedCar: %d", RandomLockedCarLC);
+        sr::Log::Info(line);
+    }
     Show(tryCarRewardBtn, RandomLockedCarLC >= 0);
     if (RandomLockedCarLC >= 0) VehicleThumbnails::ShowOnButton(tryCarRewardBtn.Get(), RandomLockedCarLC);
 }

@@ -156,7 +156,7 @@ void Application::ResetState() {
 
 bool Application::isHeadless() { return S().headless; }
 void Application::SetHeadless(bool headless) { S().headless = headless; }
-std::string Application::persistentDataPath() { return S().dataPath; }
+const std::string& Application::persistentDataPath() { return S().dataPath; }
 void Application::SetPersistentDataPath(const std::string& path) { S().dataPath = path; }
 
 LocalDateTime Application::Now() {

@@ -50,7 +50,7 @@ public:
     static bool isHeadless();
     static void SetHeadless(bool headless);
 
-    static std::string persistentDataPath(); // the data directory
+    static const std::string& persistentDataPath(); // the data directory
     static void SetPersistentDataPath(const std::string& path);
 
     // The local clock; tests and --clock pin it, then it runs on with the loop.

@@ -25,6 +25,19 @@ Engine::Engine() : active_(std::make_unique<Scene>()) {
     active_->name = "Untitled";
     active_->loaded_ = true;
     Time::State() = TimeState{};
+    // Room for the routines and timed calls a screen and a drive keep going at
+    // once, so that starting one mid-drive does not grow the lists.
+    routines_.reserve(64);
+    timers_.reserve(32);
+    dueTimers_.reserve(32);
+    // The same for the components waiting to start or to go, and the emptied
+    // lists those two trade with each frame.
+    pendingStarts_.reserve(64);
+    pendingDestroys_.reserve(64);
+    for (int i = 0; i < 2; ++i) {
+        spareStarts_.emplace_back().reserve(64);
+        spareDestroys_.emplace_back().reserve(64);
+    }
 }
 
 Engine::~Engine() {

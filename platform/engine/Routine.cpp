@@ -24,11 +24,33 @@ constexpr bool kKeepFrames = true;
 
 std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
 
+// The lists start stocked with frames of the small sizes, made at the first
+// routine (while the game starts), so that routines running side by side in the
+// middle of a drive (a trigger's guard, a screen's delay) find frames there.
+constexpr std::size_t kStockedClasses = 8; // frames up to 512 bytes
+constexpr std::size_t kStockPerClass = 16;
+bool gStocked = false;
+
+void StockFrames() {
+    gStocked = true;
+    std::size_t total = 0;
+    for (std::size_t c = 1; c <= kStockedClasses; ++c) total += c * kFrameGrain * kStockPerClass;
+    auto* at = static_cast<unsigned char*>(::operator new(total)); // kept for the process, as freed frames are
+    for (std::size_t c = 1; c <= kStockedClasses; ++c) {
+        for (std::size_t i = 0; i < kStockPerClass; ++i, at += c * kFrameGrain) {
+            auto* f = reinterpret_cast<FreeFrame*>(at);
+            f->next = gFreeFrames[c];
+            gFreeFrames[c] = f;
+        }
+    }
+}
+
 } // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t c = FrameClass(size);
     if (!kKeepFrames || c >= kFrameClasses) return ::operator new(size);
+    if (!gStocked) StockFrames();
     if (FreeFrame* f = gFreeFrames[c]) {
         gFreeFrames[c] = f->next;
         return f;

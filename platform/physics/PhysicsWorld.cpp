@@ -424,6 +424,14 @@ struct PhysicsWorld::Impl {
     void KeepNear(NearStatics& near, const btVector3& lo, const btVector3& hi);
     bool CastWheelRay(const btCollisionObject* self, const btVector3& from, const btVector3& to, WheelRayHit& hit);
 
+    // Room for what a course's steps collect, made with the world rather than
+    // grown in the middle of a drive.
+    Impl() {
+        for (std::vector<Touch>* list : {&touches, &collected, &spareTouches}) list->reserve(64);
+        probeCandidates.reserve(128);
+        nearStatics.proxies.reserve(512);
+        nearWheels.proxies.reserve(512);
+    }
     ~Impl() {
         for (auto& b : bodies) {
             if (b->vehicle) world.removeAction(b->vehicle.get());

@@ -84,6 +84,7 @@ void AddOnce(std::vector<T*>& list, T* item) {
 
 Renderer::Renderer() : defaultMaterial_(Material::Make(Color{1.f})) {
     defaultMaterial_->path = "(default)";
+    cameras_.reserve(8); // a drive's cameras switched on and off grow nothing
     // The UI list exists whenever the renderer does: it is drawn every frame.
     if (Engine* e = Engine::Current()) e->GetSubsystem<UiDrawList>();
 }

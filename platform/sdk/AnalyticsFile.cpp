@@ -40,7 +40,7 @@ void CloseFile(FileState& s) {
 // The open file for the current data directory, or null.
 std::FILE* CurrentFile() {
     FileState& s = F();
-    const std::string dir = Application::persistentDataPath();
+    const std::string& dir = Application::persistentDataPath(); // read each event: not copied
     if (s.file && dir == s.dataDir) return s.file;
     CloseFile(s);
     if (dir.empty()) {
@@ -96,8 +96,9 @@ void AnalyticsFile::Append(const std::string& sink, const std::string& name,
     r.params = params;
     r.line = Format(r.t, sink, name, params);
     if (std::FILE* f = CurrentFile()) {
-        const std::string text = r.line + "\n";
-        if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0) {
+        // The line and its end written apart (the same bytes), so no copy is made.
+        if (std::fwrite(r.line.data(), 1, r.line.size(), f) != r.line.size() || std::fputc('\n', f) == EOF ||
+            std::fflush(f) != 0) {
             Log::Error("analytics: writing " + F().path + " failed");
         }
     }

@@ -113,13 +113,19 @@ float AnimationClip::LocalTime(double elapsed) const {
 
 std::vector<Handle<GameObject>> AnimationClip::Bind(GameObject& root, const std::string& who) const {
     std::vector<Handle<GameObject>> bound;
+    BindInto(root, [&who] { return who; }, bound);
+    return bound;
+}
+
+void AnimationClip::BindInto(GameObject& root, const SmallFunction<std::string()>& who,
+                             std::vector<Handle<GameObject>>& bound) const {
+    bound.clear();
     bound.reserve(tracks.size());
     for (const AnimationTrack& t : tracks) {
         GameObject* o = root.FindChild(t.path);
-        if (!o) Log::Warning(who + ": clip \"" + path + "\" finds no object at \"" + t.path + "\"");
+        if (!o) Log::Warning(who() + ": clip \"" + path + "\" finds no object at \"" + t.path + "\"");
         bound.emplace_back(o);
     }
-    return bound;
 }
 
 Vec3 AnimationClip::SampleKeys(const std::vector<Vec3Key>& keys, float t) {

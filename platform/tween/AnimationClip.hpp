@@ -28,6 +28,7 @@
 
 #include "platform/engine/Asset.hpp"
 #include "platform/engine/GameObject.hpp"
+#include "platform/tween/SmallFunction.hpp"
 
 namespace sr {
 
@@ -95,6 +96,10 @@ public:
     // nothing (one log line naming the clip, `who` and the path). Valid as long
     // as the objects live; re-bind when the tree changes.
     std::vector<Handle<GameObject>> Bind(GameObject& root, const std::string& who) const;
+    // The same into `bound` (emptied first, its room kept); `who` is asked for
+    // only when a line is logged.
+    void BindInto(GameObject& root, const SmallFunction<std::string()>& who,
+                  std::vector<Handle<GameObject>>& bound) const;
     // Sets the bound objects to the pose at clip time `t` (0..duration).
     void Sample(const std::vector<Handle<GameObject>>& bound, float t) const;
     // The value of one channel's keys at clip time t.

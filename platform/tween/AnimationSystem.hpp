@@ -20,10 +20,15 @@ class PlayableDirector;
 
 class AnimationSystem : public Subsystem {
 public:
+    AnimationSystem() {
+        animators_.reserve(16);
+        directors_.reserve(16);
+    }
     int Order() const override { return 10; }
     void PostUpdate(float dt) override;
 
-    // The running engine's system, or null before any animation started.
+    // The running engine's system, or null before any animation started (the
+    // game makes it while it starts).
     static AnimationSystem* Find();
 
     void Add(Animator* animator);

@@ -107,7 +107,9 @@ void Animator::Enter(const std::string& name) {
     currentClip_ = found ? state.clip : nullptr;
     currentSpeed_ = found ? state.speed : 1.f;
     bound_.clear();
-    if (currentClip_) bound_ = currentClip_->Bind(gameObject(), "Animator on '" + gameObject().name + "'");
+    if (currentClip_) {
+        currentClip_->BindInto(gameObject(), [this] { return "Animator on '" + gameObject().name + "'"; }, bound_);
+    }
     elapsed_ = 0.0;
     eventsFrom_ = -1e-9;
     ++entered_;

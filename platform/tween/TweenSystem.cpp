@@ -10,12 +10,16 @@ namespace {
 // Frame times add up in float; a tween of 0.3 s stepped by three 0.1 s frames
 // must end on the third.
 constexpr double kTimeSlack = 1e-6;
+constexpr int kSlots = 64;
 
 } // namespace
 
 TweenSystem::TweenSystem() {
-    tweens_.reserve(64);
-    spare_.reserve(64);
+    // Slots for the tweens a screen runs at once, made now rather than by the
+    // first tweens in the middle of a drive.
+    tweens_.reserve(kSlots);
+    spare_.reserve(kSlots);
+    for (int i = 0; i < kSlots; ++i) spare_.push_back(std::make_unique<TweenState>());
 }
 
 TweenState& TweenSystem::Add(GameObject* target, float duration, Tween::Begin begin) {

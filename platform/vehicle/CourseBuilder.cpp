@@ -810,6 +810,7 @@ void CourseBuilder::Build(const CourseTemplate& t, Transform& parent) {
     auto* line = lineObject->AddComponent<DrivingLine>();
     line->points = t.drivingLine;
     line->Changed();
+    (void)line->Length(); // measured now, with the course, not at its first use in the drive
 
     CourseBatching::MergeStillVisuals(parent);
 }

@@ -1,11 +1,15 @@
 // What a drive does over and over allocates nothing once warmed up: a tap on a
 // button, a log line, and showing for the first time a part built at load (a
-// fading screen, a coloured mesh). Counted with this program's own operator new.
+// fading screen, a coloured mesh); nor do the first tweens and routines that run
+// side by side. Counted with this program's own operator new.
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "platform/engine/Routine.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/tween/Tween.hpp"
+#include "platform/tween/TweenSystem.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UIAnimation.hpp"
@@ -115,6 +119,40 @@ TEST_F(UiTest, WhatAPartNeedsWhenFirstShownIsMadeWhenItIsBuilt) {
     other->SetActive(true);
     EXPECT_NE(other->GetComponent<MeshRenderer>()->material, renderer->material);
     EXPECT_EQ(other->GetComponent<MeshRenderer>()->mesh, renderer->mesh) << "the same sphere, shared";
+}
+
+Routine WaitThenCount(int* count) {
+    co_await WaitForSeconds{0.05f};
+    *count += 1;
+}
+
+TEST_F(UiTest, TheFirstTweensAndRoutinesSideBySideAllocateNothing) {
+    GameObject* root = Build(kScreen);
+    UiProbe* probe = Probe(root);
+    // As the game starts: the tween system is made, a first routine runs.
+    engine.GetSubsystem<TweenSystem>();
+    int routinesDone = 0;
+    probe->StartCoroutine(WaitThenCount(&routinesDone));
+    Frames(10);
+    ASSERT_EQ(routinesDone, 1);
+    routinesDone = 0;
+    constexpr int kAtOnce = 12; // a countdown's, a screen's and a drive's: more than ran at once before
+    int tweensDone = 0;
+    EXPECT_EQ(AllocationsIn([&] {
+                  for (int i = 0; i < kAtOnce; ++i) Tween::DelayedCall(root, 0.05f, [&tweensDone] { ++tweensDone; });
+              }),
+              0u);
+    const uint64_t routineNews = AllocationsIn([&] {
+        for (int i = 0; i < kAtOnce; ++i) probe->StartCoroutine(WaitThenCount(&routinesDone));
+    });
+#if !defined(__SANITIZE_ADDRESS__) // there each routine's frame is its own, so a use after its end is caught
+    EXPECT_EQ(routineNews, 0u);
+#else
+    (void)routineNews;
+#endif
+    Frames(10);
+    EXPECT_EQ(tweensDone, kAtOnce);
+    EXPECT_EQ(routinesDone, kAtOnce);
 }
 
 } // namespace
