@@ -374,7 +374,8 @@ int main(int argc, char** argv) {
     if (gRate > 0.0) {
         std::printf("ratio autoplay_vs_floor %.3f\n", gVsFloor);
         std::printf("ratio game_s_per_wall_s %.1f\n", gRate);
-        std::printf("ratio allocs_per_frame %.2f\n", gAllocsPerFrame);
+        // Enough digits that a handful of allocations over the drive never reads as 0.
+        std::printf("ratio allocs_per_frame %.4f\n", gAllocsPerFrame);
     }
     if (gReloadRss > 0.0) std::printf("ratio reload_rss_headless %.3f\n", gReloadRss);
     return 0;
