@@ -23,6 +23,9 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <execinfo.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -54,12 +57,34 @@
 #include "platform/vehicle/CourseBuilder.hpp"
 
 // Every heap allocation of the process, counted.
+//
+// SKYRAMPS_BENCH_ALLOC_TRACE=1 prints a backtrace to stderr of each allocation
+// counted in the steady frames (glibc only; resolve the addresses with
+// addr2line, or build with -rdynamic / -g for names).
 namespace {
 std::atomic<uint64_t> gAllocations{0};
+bool gTraceAllocs = false; // set once, in main, from the environment
+bool gTracing = false;     // inside a counted frame
+thread_local bool tInTrace = false;
+
+void TraceAllocation([[maybe_unused]] std::size_t n) {
+#ifdef __GLIBC__
+    if (tInTrace) return;
+    tInTrace = true;
+    void* frames[48];
+    const int depth = backtrace(frames, 48);
+    char head[64];
+    const int len = std::snprintf(head, sizeof head, "--- allocation of %zu bytes\n", n);
+    if (len > 0) (void)!write(2, head, size_t(len));
+    backtrace_symbols_fd(frames, depth, 2);
+    tInTrace = false;
+#endif
 }
+} // namespace
 // Out of line, so the compiler never pairs an inlined free with a new.
 [[gnu::noinline]] void* operator new(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (gTracing) TraceAllocation(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -278,10 +303,16 @@ void BM_AutoplayLevel(benchmark::State& state) {
             const auto t0 = Clock::now();
             while (!director->done() && sr::Time::timeAsDouble() - start < kMaxGameSeconds) {
                 const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+                // Traced from a little before the first second: whether a frame counts is known after it.
+                gTracing = gTraceAllocs && run == 0 && sr::Time::timeAsDouble() - start > 0.95;
                 game_.Step();
+                const bool traced = gTracing;
+                gTracing = false;
                 if (run == 0 && sr::Time::timeAsDouble() - start > 1.0) {
                     steadyAllocs += gAllocations.load(std::memory_order_relaxed) - before;
                     ++steadyFrames;
+                } else if (traced && gAllocations.load(std::memory_order_relaxed) != before) {
+                    std::fprintf(stderr, "--- (the frame above ends before the first second: not counted)\n");
                 }
             }
             const double wall = Seconds(Clock::now() - t0);
@@ -368,6 +399,8 @@ BENCHMARK(BM_AutoplayLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReloadLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    const char* trace = std::getenv("SKYRAMPS_BENCH_ALLOC_TRACE");
+    gTraceAllocs = trace && *trace && *trace != '0';
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
