@@ -5,10 +5,11 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/engine/IndexIterator.hpp"
 
 namespace sr {
 
@@ -19,31 +20,7 @@ enum class LogLevel { Info, Warning, Error };
 // line allocates nothing. A view stays valid until the next line is logged.
 class LogLines {
 public:
-    class const_iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const std::string_view*;
-        using reference = std::string_view;
-        const_iterator() = default;
-        const_iterator(const LogLines* lines, size_t i) : lines_(lines), i_(i) {}
-        std::string_view operator*() const { return (*lines_)[i_]; }
-        const_iterator& operator++() {
-            ++i_;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator before = *this;
-            ++i_;
-            return before;
-        }
-        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-
-    private:
-        const LogLines* lines_ = nullptr;
-        size_t i_ = 0;
-    };
+    using const_iterator = IndexIterator<LogLines, std::string_view>;
     using iterator = const_iterator;
     using value_type = std::string_view;
 

@@ -30,7 +30,7 @@ void LocalAnalytics::LogEvent(const std::string& name) { Take(name, {}); }
 
 void LocalAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) { Take(name, params); }
 
-void LocalAnalytics::Take(std::string name, const std::vector<AnalyticsParam>& params) {
+void LocalAnalytics::Take(const std::string& name, const std::vector<AnalyticsParam>& params) {
     if (Online() && waiting_events_.empty()) {
         AnalyticsFile::Append("sdk", name, params);
         return;
@@ -42,7 +42,7 @@ void LocalAnalytics::Take(std::string name, const std::vector<AnalyticsParam>& p
         }
         waiting_events_.pop_front();
     }
-    waiting_events_.push_back({std::move(name), params});
+    waiting_events_.push_back({name, params});
 }
 
 void LocalAnalytics::SendWaiting() {

@@ -45,7 +45,7 @@ private:
         std::string name;
         std::vector<AnalyticsParam> params;
     };
-    void Take(std::string name, const std::vector<AnalyticsParam>& params);
+    void Take(const std::string& name, const std::vector<AnalyticsParam>& params);
 
     SdkRuntime& runtime_;
     bool ready_ = false;

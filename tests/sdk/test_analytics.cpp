@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -27,6 +29,25 @@ std::string NewTempDir() {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();
+}
+
+// The line as nlohmann's serializer writes it: the file's format, which the
+// game's own writer must match byte for byte.
+std::string ReferenceLine(double t, const std::string& sink, const std::string& name,
+                          const std::vector<AnalyticsParam>& params) {
+    nlohmann::ordered_json line;
+    line["t"] = std::round(t * 1000.0) / 1000.0;
+    line["sink"] = sink;
+    line["name"] = name;
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const AnalyticsParam& p : params) {
+        double d = 0.0;
+        if (const double* pd = std::get_if<double>(&p.value)) d = *pd;
+        object[p.name] = std::isfinite(d) ? std::visit([](const auto& x) { return nlohmann::ordered_json(x); }, p.value)
+                                          : nlohmann::ordered_json(nullptr);
+    }
+    line["params"] = std::move(object);
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::vector<std::string> ReadLines(const std::string& file) {
@@ -206,6 +227,86 @@ TEST(AnalyticsFormatTest, AwkwardNamesAndValuesStillMakeValidJson) {
     EXPECT_EQ(j["params"]["text"], "a\"b");
     EXPECT_EQ(j["params"]["n"], -7);
     EXPECT_EQ(line.find('\n'), std::string::npos); // one line, whatever the name holds
+}
+
+TEST(AnalyticsFormatTest, LinesAreByteForByteWhatTheJsonLibraryWrites) {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::string controls;
+    for (int c = 0; c < 0x20; ++c) controls += char(c);
+    controls += "\x7f";
+    struct Case {
+        double t;
+        std::string name;
+        std::vector<AnalyticsParam> params;
+    };
+    const Case cases[] = {
+        {0.0, "MM_Settings", {}},
+        {12.3456, "LevelComplete_GT_Level_12", {}},
+        {1234567.8915, "ad_impression",
+         {{"ad_platform", "LocalNet"}, {"value", 0.0042}, {"currency", "USD"}, {"precision", 0.1f}}},
+        {0.25, "Shop", {{"coins", 500}, {"first", true}, {"second", false}, {"debt", -7}, {"zero", 0}}},
+        {1e-4, "ints", {{"min", std::numeric_limits<int64_t>::min()}, {"max", std::numeric_limits<int64_t>::max()}}},
+        {3.0, "floats", {{"tiny", 1e-7}, {"big", 1e21}, {"e16", 1e16}, {"e15", 1e15}, {"whole", 100.0},
+                         {"negZero", -0.0}, {"neg", -2.5f}, {"third", 1.0 / 3.0}, {"nan", std::nan("")},
+                         {"inf", inf}, {"negInf", -inf}, {"denormal", 5e-324}}},
+        {7.5, "quote\" back\\slash / tab\t", {{"text", "a\"b\\c"}, {"ctl", controls}, {"", ""}}},
+        {7.5, "UTF-8 \xc3\xa9\xe2\x82\xac\xf0\x9f\x9a\x97", {{"k\xc3\xb6r", "\xe6\xbc\xa2\xe5\xad\x97"}}},
+        {7.5, "bad \xff \x80 \xc0\x80 \xe0\x80\x80 \xed\xa0\x80 \xf4\x90\x80\x80 \xf5 \xc3",
+         {{"cut\xe2\x82", "\xf0\x9f\x9a"}, {"mid\xe2x", "\xe2\x82x\xc3"}}},
+        {-1.5, "twice", {{"a", 1}, {"b", 2}, {"a", "three"}, {"b", 4.5}}},
+        {std::nan(""), "no time", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnalyticsFile::Format(c.t, "sdk", c.name, c.params), ReferenceLine(c.t, "sdk", c.name, c.params));
+    }
+
+    // Random bytes, weighted towards the ones UTF-8 and escaping turn on.
+    const unsigned char alphabet[] = {'a', '"', '\\', '\n', 0x01, 0x1f, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf,
+                                      0xc0, 0xc1, 0xc2, 0xdf, 0xe0, 0xe1, 0xed, 0xef, 0xf0, 0xf1, 0xf4, 0xf5, 0xff};
+    std::mt19937 random(17);
+    std::uniform_int_distribution<size_t> pick(0, sizeof alphabet - 1), length(0, 9);
+    for (int i = 0; i < 4000; ++i) {
+        std::string text;
+        for (size_t n = length(random); n > 0; --n) text += char(alphabet[pick(random)]);
+        const std::vector<AnalyticsParam> params{{text, text}};
+        ASSERT_EQ(AnalyticsFile::Format(1.0, "engine", text, params), ReferenceLine(1.0, "engine", text, params))
+            << ::testing::PrintToString(text);
+    }
+}
+
+// The capture keeps each event's parts as given; past its bound the oldest
+// half goes and the newest read back whole.
+TEST_F(AnalyticsTest, TheCaptureKeepsEveryPartOfTheNewestEvents) {
+    Application::SetPersistentDataPath(""); // memory only: many events
+    constexpr int kMany = 20000 + 123;
+    for (int i = 0; i < kMany; ++i) {
+        EngineAnalytics::CustomEvent("event number " + std::to_string(i),
+                                     {{"i", i}, {"half", i * 0.5}, {"odd", i % 2 == 1}, {"text", "#" + std::to_string(i)}});
+    }
+    const AnalyticsRecords& kept = AnalyticsFile::Captured();
+    ASSERT_GT(kept.size(), 0u);
+    ASSERT_LT(kept.size(), size_t(kMany));
+    const int first = kMany - int(kept.size());
+    for (size_t k : {size_t(0), kept.size() / 2, kept.size() - 1}) {
+        const int i = first + int(k);
+        const AnalyticsRecord r = kept[k];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.sink, "engine");
+        EXPECT_EQ(r.name, "event number " + std::to_string(i));
+        ASSERT_EQ(r.params.size(), 4u);
+        EXPECT_EQ(r.params[0].name, "i");
+        EXPECT_EQ(std::get<int64_t>(r.params[0].value), i);
+        EXPECT_EQ(std::get<double>(r.params[1].value), i * 0.5);
+        EXPECT_EQ(std::get<bool>(r.params[2].value), i % 2 == 1);
+        EXPECT_EQ(r.params[3].name, "text");
+        EXPECT_EQ(std::get<std::string_view>(r.params[3].value), "#" + std::to_string(i));
+        EXPECT_EQ(r.line, AnalyticsFile::Format(r.t, r.sink, r.name,
+                                                {{"i", i}, {"half", i * 0.5}, {"odd", i % 2 == 1},
+                                                 {"text", "#" + std::to_string(i)}}));
+    }
+    EXPECT_EQ(AnalyticsFile::Count("event number " + std::to_string(kMany - 1), "engine"), 1);
+    EXPECT_EQ(AnalyticsFile::Count("event number 0"), 0) << "the oldest went";
 }
 
 } // namespace sr::test

@@ -159,7 +159,7 @@ TEST_F(AdsLogs, EventsWaitForTheAnalyticsGateAndLeaveInOrderWhenItOpens) {
     const std::vector<std::string> expected{"AppLovin_MB_NoInventory", "AppLovin_iad_Custom",
                                             "User_Without_Internet", "AppLovin_rAd_Clicked"};
     std::vector<std::string> sent;
-    for (const auto& r : sr::AnalyticsFile::Captured()) sent.push_back(r.name);
+    for (const auto& r : sr::AnalyticsFile::Captured()) sent.emplace_back(r.name);
     EXPECT_EQ(sent, expected);
     for (const auto& name : expected) EXPECT_EQ(sr::Log::Count("event Is:: " + name), 1) << name;
 

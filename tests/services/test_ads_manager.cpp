@@ -368,7 +368,7 @@ TEST_F(AdsManager, RevenueGoesToAnalyticsAsAdImpressionOnceAnalyticsIsReady) {
         for (const auto& r : AnalyticsFile::Captured()) {
             if (r.name != "ad_impression") continue;
             for (const auto& p : r.params) {
-                if (p.name == "ad_format" && std::get<std::string>(p.value) == format) out.push_back(r);
+                if (p.name == "ad_format" && std::get<std::string_view>(p.value) == format) out.push_back(r);
             }
         }
         return out;
@@ -390,13 +390,13 @@ TEST_F(AdsManager, RevenueGoesToAnalyticsAsAdImpressionOnceAnalyticsIsReady) {
     ASSERT_EQ(p.size(), 6u);
     const char* names[] = {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"};
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(p[i].name, names[i]);
-    EXPECT_EQ(std::get<std::string>(p[0].value), "AppLovin");
-    EXPECT_EQ(std::get<std::string>(p[1].value), Net().settings().networkName);
-    EXPECT_EQ(std::get<std::string>(p[2].value), Unit(AdFormat::Rewarded));
+    EXPECT_EQ(std::get<std::string_view>(p[0].value), "AppLovin");
+    EXPECT_EQ(std::get<std::string_view>(p[1].value), Net().settings().networkName);
+    EXPECT_EQ(std::get<std::string_view>(p[2].value), Unit(AdFormat::Rewarded));
     const double value = std::get<double>(p[4].value);
     EXPECT_GE(value, Net().settings().Format(AdFormat::Rewarded).revenueMin - 1e-9);
     EXPECT_LE(value, Net().settings().Format(AdFormat::Rewarded).revenueMax + 1e-9);
-    EXPECT_EQ(std::get<std::string>(p[5].value), "USD");
+    EXPECT_EQ(std::get<std::string_view>(p[5].value), "USD");
     EXPECT_EQ(got[0].sink, "sdk");
 }
 

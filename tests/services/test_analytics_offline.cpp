@@ -47,8 +47,8 @@ TEST_F(AnalyticsOffline, EventsLoggedOffLineArriveOnceInOrderWhenTheNetworkIsBac
     std::vector<std::string> sent, sentGated;
     for (const auto& r : AnalyticsFile::Captured()) {
         if (r.sink != "sdk") continue;
-        sent.push_back(r.name);
-        if (std::find(gated.begin(), gated.end(), r.name) != gated.end()) sentGated.push_back(r.name);
+        sent.emplace_back(r.name);
+        if (std::find(gated.begin(), gated.end(), r.name) != gated.end()) sentGated.emplace_back(r.name);
     }
     EXPECT_GE(sent.size(), waiting);
     EXPECT_EQ(sentGated, gated) << "every gated event once, in the game's order";
