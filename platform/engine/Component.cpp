@@ -42,39 +42,52 @@ bool Component::CallOp(std::string_view op, const Arg& arg) {
     return true;
 }
 
-void Component::Invoke(const std::string& op, float delay) {
-    if (!GetClass().FindOp(op)) {
-        Log::Warning(GetClass().name + ": Invoke of unknown operation '" + op + "'");
+namespace {
+// The operation's name as the table of the class (or the base) that has it
+// holds it: tables live as long as the program. Empty when there is none.
+std::string_view TableOpName(const ClassInfo& cls, std::string_view op) {
+    for (const ClassInfo* c = &cls; c; c = c->base) {
+        if (auto it = c->ops.find(op); it != c->ops.end()) return it->first;
+    }
+    return {};
+}
+} // namespace
+
+void Component::Invoke(std::string_view op, float delay) {
+    const std::string_view name = TableOpName(GetClass(), op);
+    if (name.empty()) {
+        Log::Warning(GetClass().name + ": Invoke of unknown operation '" + std::string(op) + "'");
         return;
     }
     Engine::Timer t;
     t.target = Handle<Component>(this);
-    t.op = op;
+    t.op = name;
     t.due = Time::timeAsDouble() + double(delay < 0.f ? 0.f : delay);
     Engine::Get().AddTimer(std::move(t));
 }
 
-void Component::InvokeRepeating(const std::string& op, float delay, float rate) {
+void Component::InvokeRepeating(std::string_view op, float delay, float rate) {
     if (rate <= 0.f) {
-        Log::Warning(GetClass().name + ": InvokeRepeating of '" + op + "' needs a rate above 0; invoked once");
+        Log::Warning(GetClass().name + ": InvokeRepeating of '" + std::string(op) + "' needs a rate above 0; invoked once");
         Invoke(op, delay);
         return;
     }
-    if (!GetClass().FindOp(op)) {
-        Log::Warning(GetClass().name + ": InvokeRepeating of unknown operation '" + op + "'");
+    const std::string_view name = TableOpName(GetClass(), op);
+    if (name.empty()) {
+        Log::Warning(GetClass().name + ": InvokeRepeating of unknown operation '" + std::string(op) + "'");
         return;
     }
     Engine::Timer t;
     t.target = Handle<Component>(this);
-    t.op = op;
+    t.op = name;
     t.due = Time::timeAsDouble() + double(delay < 0.f ? 0.f : delay);
     t.rate = rate;
     Engine::Get().AddTimer(std::move(t));
 }
 
-void Component::CancelInvoke(const std::string& op) { Engine::Get().CancelTimers(this, &op); }
+void Component::CancelInvoke(std::string_view op) { Engine::Get().CancelTimers(this, &op); }
 void Component::CancelInvoke() { Engine::Get().CancelTimers(this, nullptr); }
-bool Component::IsInvoking(const std::string& op) const { return Engine::Get().HasTimer(this, &op); }
+bool Component::IsInvoking(std::string_view op) const { return Engine::Get().HasTimer(this, &op); }
 bool Component::IsInvoking() const { return Engine::Get().HasTimer(this, nullptr); }
 
 RoutineId Component::StartCoroutine(Routine routine) {

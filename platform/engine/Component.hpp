@@ -84,12 +84,13 @@ public:
     // Runs a named operation now. Unknown names log one line; returns whether it ran.
     bool CallOp(std::string_view op, const Arg& arg = {});
 
-    // Timed calls by operation name, in scaled game time.
-    void Invoke(const std::string& op, float delay);
-    void InvokeRepeating(const std::string& op, float delay, float rate);
-    void CancelInvoke(const std::string& op);
+    // Timed calls by operation name, in scaled game time. A timer keeps the
+    // name as the class's table holds it, so setting one copies no text.
+    void Invoke(std::string_view op, float delay);
+    void InvokeRepeating(std::string_view op, float delay, float rate);
+    void CancelInvoke(std::string_view op);
     void CancelInvoke();
-    bool IsInvoking(const std::string& op) const;
+    bool IsInvoking(std::string_view op) const;
     bool IsInvoking() const;
 
     // Routines. Starting one runs it up to its first wait, as a direct call would.

@@ -30,14 +30,19 @@ Engine::Engine() : active_(std::make_unique<Scene>()) {
     routines_.reserve(64);
     timers_.reserve(32);
     dueTimers_.reserve(32);
-    // The same for the components waiting to start or to go, and the emptied
+    // The same for the components waiting to start (a results screen shown
+    // mid-drive wakes more than a hundred at once) or to go, and the emptied
     // lists those two trade with each frame.
-    pendingStarts_.reserve(64);
+    pendingStarts_.reserve(256);
     pendingDestroys_.reserve(64);
     for (int i = 0; i < 2; ++i) {
-        spareStarts_.emplace_back().reserve(64);
+        spareStarts_.emplace_back().reserve(256);
         spareDestroys_.emplace_back().reserve(64);
     }
+    // And the update lists, for more components than a level and its screens
+    // have, so a screen shown mid-drive does not grow them.
+    live_.reserve(1024);
+    for (auto& list : stepLive_) list.reserve(512);
 }
 
 Engine::~Engine() {
@@ -192,7 +197,7 @@ void Engine::RunPendingStarts() {
 void Engine::RunTimers() {
     const double now = Time::timeAsDouble();
     // The due calls go in a list kept between frames (a call can add timers, so
-    // they are copied out first); its entries keep their room for the names.
+    // they are copied out first).
     std::vector<Timer> local;
     std::vector<Timer>& due = runningTimers_ ? local : dueTimers_;
     const bool outer = !runningTimers_;
@@ -228,7 +233,7 @@ void Engine::RunTimers() {
         if (timer.rate > 0.f && !HasTimer(c, &timer.op)) continue;
         c->CallOp(timer.op);
     }
-    // The entries keep their names' room, not the handles.
+    // The kept entries hold no handles.
     for (size_t i = 0; i < count; ++i) {
         due[i].target = {};
         due[i].destroy = {};
@@ -499,13 +504,13 @@ void Engine::AddTimer(Timer timer) {
     timers_.push_back(std::move(timer));
 }
 
-void Engine::CancelTimers(const Component* target, const std::string* op) {
+void Engine::CancelTimers(const Component* target, const std::string_view* op) {
     std::erase_if(timers_, [&](const Timer& t) {
         return !t.destroy.Get() && t.target.Is(target) && (!op || t.op == *op);
     });
 }
 
-bool Engine::HasTimer(const Component* target, const std::string* op) const {
+bool Engine::HasTimer(const Component* target, const std::string_view* op) const {
     return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
         return !t.destroy.Get() && t.target.Is(target) && (!op || t.op == *op);
     });

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <deque>
 #include <unordered_map>
@@ -134,15 +135,15 @@ public:
 
     struct Timer {
         Handle<Component> target;
-        std::string op;
+        std::string_view op; // the name in the target's class table (Component::Invoke)
         double due = 0.0;
         float rate = 0.f; // > 0: repeating
         uint64_t seq = 0;
         Handle<Object> destroy; // a delayed Destroy instead of a call
     };
     void AddTimer(Timer timer);
-    void CancelTimers(const Component* target, const std::string* op);
-    bool HasTimer(const Component* target, const std::string* op) const;
+    void CancelTimers(const Component* target, const std::string_view* op);
+    bool HasTimer(const Component* target, const std::string_view* op) const;
 
     RoutineId AddRoutine(Component* owner, std::string name, Routine routine);
     void StopRoutines(const Component* owner, const std::string* name, RoutineId id = {});
