@@ -286,10 +286,12 @@ void AutoplayDirector::StepLevel() {
     switch (phase_) {
     case Phase::Starting: {
         const double waited = Now() - phaseStart_;
-        if (!gc->SpawnedVehicle()) {
+        sr::GameObject* vehicle = gc->SpawnedVehicle().Get();
+        if (!vehicle) {
             if (waited > kNoCarPatience) EndDrive(false, false);
             return;
         }
+        PrepareAutopilot(*vehicle);
         const bool controls = gc->cameraController && gc->cameraController->gameObject().activeInHierarchy();
         if (!controls && waited < kStartPatience) return;
         if (!controls) sr::Log::Warning("Autoplay | no countdown ended; driving anyway");
@@ -326,6 +328,17 @@ void AutoplayDirector::StepLevel() {
     }
 }
 
+// The autopilot is made while the car waits for the start and switched on
+// when the drive starts, so the drive itself makes no component. Switched on,
+// it joins the frame's passes where a fresh one would.
+void AutoplayDirector::PrepareAutopilot(sr::GameObject& vehicle) {
+    if (PlayerDriven() || autopilot_) return;
+    if (sr::Autopilot* ready = readyPilot_.Get(); ready && &ready->gameObject() == &vehicle) return;
+    auto* pilot = vehicle.AddComponent<sr::Autopilot>();
+    pilot->SetEnabled(false); // the car stays on the shared input, as it was
+    readyPilot_ = pilot;
+}
+
 void AutoplayDirector::StartAutopilot() {
     GameplayController* gc = Toolbox::GameplayController();
     sr::GameObject* vehicle = gc ? gc->SpawnedVehicle().Get() : nullptr;
@@ -340,10 +353,13 @@ void AutoplayDirector::StartAutopilot() {
         player_ = player;
         return;
     }
-    auto* pilot = vehicle->AddComponent<sr::Autopilot>();
+    sr::Autopilot* pilot = readyPilot_.Get();
+    readyPilot_.Reset();
+    if (!pilot || &pilot->gameObject() != vehicle || pilot->IsDestroying()) pilot = vehicle->AddComponent<sr::Autopilot>();
     if (sr::GameObject* level = LevelRoot()) {
         pilot->line = level->GetComponentInChildren<sr::DrivingLine>(true);
     }
+    pilot->SetEnabled(true);
     // The autopilot drives through the car's own input block: the HUD copies its
     // buttons into the shared inputs every frame, and untouched buttons are zeros.
     autopilot_ = pilot;

@@ -84,6 +84,7 @@ private:
     void StepPanel();
     void BeginLevel();
     void StepLevel();
+    void PrepareAutopilot(sr::GameObject& vehicle);
     void StartAutopilot();
     void StopDrivers();
     static bool PlayerDriven();
@@ -110,6 +111,7 @@ private:
     int pressCooldown_ = 0;    // frames before the next tutorial press
     int tapFrames_ = 0;        // frames the left button is still held
     sr::Handle<sr::Autopilot> autopilot_;
+    sr::Handle<sr::Autopilot> readyPilot_; // made while the car waits, switched on when the drive starts
     sr::Handle<sr::GameObject> tutorialOkay_, backOnTheRoad_; // FindKept's objects
     AutoplayChain chain_;
     sr::Handle<sr::Component> player_; // the player-model driver, with `--driver player`

@@ -138,6 +138,11 @@ void HUDListner::Start() {
             gc->countdownTimer = &cd->gameObject();
         }
     }
+    // The tutorial shows in the drive: its texts get their room now.
+    if (TutorialListner* t = LevelTutorial()) t->MakeRoomForTexts();
+    if (sr::GameObject* panel = tutorialPanel.Get()) {
+        if (auto* t = panel->GetComponent<TutorialListner>()) t->MakeRoomForTexts();
+    }
 }
 
 void HUDListner::OnEnable() {

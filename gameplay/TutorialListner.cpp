@@ -29,6 +29,19 @@ void TutorialListner::Reflect(sr::Reflector& r) {
     r("tutorialLevels", tutorialLevels);
 }
 
+void TutorialListner::MakeRoomForTexts() {
+    const auto reserveLongest = [](sr::Text* t, const std::vector<std::string>& texts) {
+        size_t longest = 0;
+        for (const std::string& s : texts) longest = std::max(longest, s.size());
+        if (t) t->text.reserve(longest);
+    };
+    reserveLongest(descriptionHeadingTxt.Get(), stepDescriptionHeadingVal);
+    reserveLongest(descriptionBodyTxt.Get(), stepDescriptionBodyVal);
+}
+
+// An Okay can come in before Start has run.
+void TutorialListner::Awake() { MakeRoomForTexts(); }
+
 void TutorialListner::Start() {
     DB* db = Toolbox::DB();
     const int level = db ? db->Prefs().Get_LastSelectedLevelOfCurrentGameMode() : 0;
@@ -45,14 +58,6 @@ void TutorialListner::Start() {
     for (auto& step : steps) {
         if (sr::GameObject* o = step.Get()) o->SetActive(false);
     }
-    // Room for the longest step's texts, so showing the steps allocates nothing.
-    const auto reserveLongest = [](sr::Text* t, const std::vector<std::string>& texts) {
-        size_t longest = 0;
-        for (const std::string& s : texts) longest = std::max(longest, s.size());
-        if (t) t->text.reserve(longest);
-    };
-    reserveLongest(descriptionHeadingTxt.Get(), stepDescriptionHeadingVal);
-    reserveLongest(descriptionBodyTxt.Get(), stepDescriptionBodyVal);
     curIndex = 0;
     ShowStep(curIndex);
 }

@@ -40,11 +40,15 @@ public:
     bool ended() const { return ended_; }
 
     void OnPress_Okay();
+    // Gives the heading and body texts room for the longest step's, so showing
+    // the steps allocates nothing. The HUD asks at load; Awake asks again.
+    void MakeRoomForTexts();
 
     static void Describe(sr::ClassBuilder<TutorialListner>& c);
     // File fields: the ones above by name (paths for the objects and texts,
     // resource paths for the voice-overs).
     void Reflect(sr::Reflector& r) override;
+    void Awake() override;
     void Start() override;
 
 private:

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "menus/ShowroomModel.hpp"
@@ -89,6 +90,13 @@ std::string VehicleThumbnails::SpritePath(int index) { return "Sprites/Vehicles/
 std::string VehicleThumbnails::TemplatePath(int index) { return "Prefabs/Vehicles/Vehicle_" + std::to_string(index); }
 
 std::shared_ptr<sr::Texture> VehicleThumbnails::Picture(int index) {
+    // The five paths are made once, so a screen that shows a car makes none.
+    static const std::array<std::string, kVehicles> paths = [] {
+        std::array<std::string, kVehicles> p;
+        for (int i = 0; i < kVehicles; ++i) p[size_t(i)] = SpritePath(i);
+        return p;
+    }();
+    if (index >= 0 && index < kVehicles) return sr::Resources::Load<sr::Texture>(paths[size_t(index)]);
     return sr::Resources::Load<sr::Texture>(SpritePath(index));
 }
 

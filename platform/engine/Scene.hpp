@@ -17,6 +17,7 @@ class Transform;
 
 class Scene {
 public:
+    Scene() { roots_.reserve(64); } // more roots than a scene has, effects included: adding one allocates no list
     std::string name;
     int buildIndex = -1;
     bool persistent = false;

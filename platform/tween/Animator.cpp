@@ -161,8 +161,20 @@ void Animator::Step(float seconds) {
 
 // ------------------------------------------------------------------ lifecycle
 
+// Room for the objects of the state with the most tracks, so entering a state
+// binds without allocating: made when the file is built, or at Start for an
+// animator added by code.
+void Animator::OnBuilt() { MakeRoomToBind(); }
+
+void Animator::MakeRoomToBind() {
+    size_t tracks = clip ? clip->tracks.size() : 0;
+    for (const AnimatorState& s : states) tracks = std::max(tracks, s.clip ? s.clip->tracks.size() : 0);
+    bound_.reserve(tracks);
+}
+
 void Animator::Start() {
     started_ = true;
+    MakeRoomToBind();
     Engine::Get().GetSubsystem<AnimationSystem>().Add(this);
 }
 

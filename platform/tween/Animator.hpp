@@ -77,6 +77,7 @@ public:
     // each frame; tests and tools may call it directly.
     void Step(float seconds);
 
+    void OnBuilt() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -86,6 +87,7 @@ private:
     bool FindState(const std::string& name, AnimatorState& out) const;
     std::string Select() const;
     void Enter(const std::string& name);
+    void MakeRoomToBind();
     AnimatorParameter* FindParameter(const std::string& name);
 
     std::string current_;

@@ -81,6 +81,14 @@ void EnsureUiLayout() {
     if (e && e->FindSubsystem<UiSystem>() == ui) ui->EnsureLayout();
 }
 
+// Room for more canvases than a scene shows at once (the HUD, its screens and
+// the effects a drive puts up), so showing one allocates no list.
+UiSystem::UiSystem() {
+    constexpr size_t kCanvasRoom = 32;
+    canvases_.reserve(kCanvasRoom);
+    order_.reserve(kCanvasRoom);
+}
+
 UiSystem::~UiSystem() {
     if (staleUi == this) staleUi = nullptr;
 }

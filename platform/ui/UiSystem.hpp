@@ -74,6 +74,7 @@ public:
     void PostLateUpdate() override;
     void OnSceneUnload() override;
 
+    UiSystem();
     ~UiSystem() override;
 
     // Lays every shown canvas out now: rectangles and window corners are then

@@ -1,12 +1,15 @@
 // What a drive does over and over allocates nothing once warmed up: a tap on a
-// button, a log line, and showing for the first time a part built at load (a
-// fading screen, a coloured mesh); nor do the first tweens and routines that run
-// side by side. Counted with this program's own operator new.
+// button, a log line, an analytics event, a timed call by name, and showing for
+// the first time a part built at load (a fading screen, a coloured mesh); nor do
+// the first tweens and routines that run side by side. Counted with this
+// program's own operator new.
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "platform/engine/Routine.hpp"
+#include "platform/sdk/AnalyticsFile.hpp"
+#include "platform/sdk/EngineAnalytics.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/tween/Tween.hpp"
 #include "platform/tween/TweenSystem.hpp"
@@ -40,6 +43,18 @@ std::atomic<uint64_t> gNews{0};
 
 namespace sr::uitest {
 namespace {
+
+// A timed call by a name too long for a string to hold inside itself.
+class TimedProbe : public Component {
+    SR_CLASS(TimedProbe, Component)
+public:
+    static void Describe(ClassBuilder<TimedProbe>& c) {
+        c.Op("FinishTheLevelAfterADelay", &TimedProbe::FinishTheLevelAfterADelay);
+    }
+    void FinishTheLevelAfterADelay() { ++calls; }
+    int calls = 0;
+};
+SR_DEFINE_CLASS(TimedProbe)
 
 // Heap allocations made while `fn` runs.
 template <class Fn>
@@ -81,6 +96,43 @@ TEST_F(UiTest, ATapAndALogLineAllocateNothingOnceWarmedUp) {
     const std::string line = "a line far too long to fit inside a string object itself";
     EXPECT_EQ(AllocationsIn([&] { Log::Info(line); }), 0u);
     EXPECT_EQ(Log::Captured().back(), line);
+}
+
+TEST_F(UiTest, AnAnalyticsEventAndATimedCallByNameAllocateNothingOnceWarmedUp) {
+    AnalyticsFile::ClearCapture(); // the capture keeps its room
+    const std::string name = "LevelComplete_ZA_VEVIZE_21_Level_3";
+    const std::vector<AnalyticsParam> params{{"ad_platform", "LocalNet"},
+                                             {"value", 0.0042},
+                                             {"coins", -500},
+                                             {"first", true},
+                                             {"a parameter with a long name", "and a value longer than sixteen"}};
+    EngineAnalytics::CustomEvent(name, params); // the first opens what it writes to
+    EXPECT_EQ(AllocationsIn([&] { EngineAnalytics::CustomEvent(name, params); }), 0u);
+    const AnalyticsRecord kept = AnalyticsFile::Captured().back();
+    EXPECT_EQ(kept.name, name);
+    ASSERT_EQ(kept.params.size(), params.size());
+    EXPECT_EQ(std::get<std::string_view>(kept.params[4].value), "and a value longer than sixteen");
+    EXPECT_EQ(kept.line, AnalyticsFile::Format(kept.t, "engine", name, params));
+
+    auto* probe = GameObject::Create("Timed")->AddComponent<TimedProbe>();
+    probe->Invoke("FinishTheLevelAfterADelay", 0.f); // the first grows the engine's lists
+    Frames(1);
+    ASSERT_EQ(probe->calls, 1);
+    bool invoking = false;
+    EXPECT_EQ(AllocationsIn([&] {
+                  probe->Invoke("FinishTheLevelAfterADelay", 0.05f);
+                  invoking = probe->IsInvoking("FinishTheLevelAfterADelay");
+                  Frames(6);
+              }),
+              0u);
+    EXPECT_TRUE(invoking);
+    EXPECT_EQ(probe->calls, 2);
+    // Still cancelled by name, with the name given as any string.
+    probe->Invoke("FinishTheLevelAfterADelay", 0.05f);
+    probe->CancelInvoke(std::string("FinishTheLevelAfterADelay"));
+    Frames(6);
+    EXPECT_EQ(probe->calls, 2);
+    EXPECT_FALSE(probe->IsInvoking());
 }
 
 TEST_F(UiTest, WhatAPartNeedsWhenFirstShownIsMadeWhenItIsBuilt) {
