@@ -29,6 +29,11 @@ Vec3 DrivingLine::WorldPoint(size_t i) const { return transform().TransformPoint
 void DrivingLine::Measure() const {
     cumulative_.assign(points.size(), 0.f);
     segments_.assign(points.size(), Segment{});
+    speeds2_.resize(points.size());
+    for (size_t k = 0; k < points.size(); ++k) {
+        const float v = points[k].speed / 3.6f;
+        speeds2_[k] = v * v;
+    }
     for (size_t k = 1; k < points.size(); ++k) {
         cumulative_[k] = cumulative_[k - 1] + glm::distance(points[k - 1].position, points[k].position);
         const Vec3 run = points[k].position - points[k - 1].position;

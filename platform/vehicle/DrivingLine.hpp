@@ -6,6 +6,7 @@
 // Not for steering decisions (Autopilot.hpp).
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/engine/Component.hpp"
@@ -34,6 +35,16 @@ public:
         return i < cumulative_.size() ? cumulative_[i] : 0.f;
     }
     float Length() const { return points.empty() ? 0.f : DistanceAt(points.size() - 1); }
+    // Every point's DistanceAt, and the square of its speed in m/s (as
+    // (speed / 3.6) squared).
+    std::span<const float> Distances() const {
+        if (cumulative_.size() != points.size()) Measure();
+        return cumulative_;
+    }
+    std::span<const float> SpeedsSquared() const {
+        if (cumulative_.size() != points.size()) Measure();
+        return speeds2_;
+    }
     // The world point `distance` metres along the line (clamped to its ends),
     // with the index of the segment it lies on.
     Vec3 PointAtDistance(float distance, size_t* segment = nullptr) const;
@@ -61,6 +72,7 @@ private:
         float length2 = 0.f;
     };
     mutable std::vector<Segment> segments_;
+    mutable std::vector<float> speeds2_;
 };
 
 } // namespace sr
