@@ -37,6 +37,11 @@ float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 // The wall feelers for a body from lo to hi (car frame) at `pos`, turned by
 // `rotation`: out of each side at the front, middle and back, and ahead from
 // the front corners.
+// Four floats worked on at once (the compiler's vector type: SIMD where the
+// machine has it; each lane is the plain float sum or product).
+typedef float Lanes __attribute__((vector_size(16)));
+Lanes LanesOf(const Vec4& v) { return Lanes{v.x, v.y, v.z, v.w}; }
+
 constexpr float kWallReach = 0.25f; // how far past the body a feeler reaches
 
 void LayWallProbes(const Vec3& lo, const Vec3& hi, const Vec3& pos, const Quat& rotation,
@@ -332,23 +337,34 @@ void CarController::MeasureBody(Rigidbody& rb) {
     Vec3 lo(-0.9f, 0.4f, -2.1f), hi(0.9f, 1.f, 2.1f);
     bool first = true;
     Mat4 toCar{1.f};
+    Lanes t0{}, t1{}, t2{}, t3{};
     bool haveToCar = false;
     for (const Handle<Collider>& h : bodyColliders_) {
         const Collider* c = h.Get();
         if (!c || !c->gameObject().activeInHierarchy() || c->isTrigger() || c->attachedRigidbody() != &rb) continue;
-        if (!haveToCar) toCar = glm::inverse(transform().localToWorldMatrix()), haveToCar = true;
+        if (!haveToCar) {
+            toCar = glm::inverse(transform().localToWorldMatrix()), haveToCar = true;
+            t0 = LanesOf(toCar[0]), t1 = LanesOf(toCar[1]), t2 = LanesOf(toCar[2]), t3 = LanesOf(toCar[3]);
+        }
         Vec3 centre{0.f}, size{0.f};
         c->LocalBox(centre, size);
         const Mat4 toWorld = c->transform().localToWorldMatrix();
         // toWorld x (x, y, z, 1) is (col0 x + col1 y) + (col2 z + col3): the
         // two halves are shared between corners, and the sums are the same.
+        // The same for toCar, whose last column times 1 is the column itself.
+        // Worked out four lanes at a time, lane by lane the same sums as the
+        // matrix products.
         const Vec3 half = size * 0.5f;
         const Vec3 a = centre + half * -1.f, b = centre + half;
-        Vec4 xy[4], zw[2];
-        for (int k = 0; k < 4; ++k) xy[k] = toWorld[0] * (k & 1 ? b.x : a.x) + toWorld[1] * (k & 2 ? b.y : a.y);
-        for (int k = 0; k < 2; ++k) zw[k] = toWorld[2] * (k ? b.z : a.z) + toWorld[3] * 1.f;
+        const Lanes w0 = LanesOf(toWorld[0]), w1 = LanesOf(toWorld[1]), w2 = LanesOf(toWorld[2]),
+                    w3 = LanesOf(toWorld[3]);
+        Lanes xy[4], zw[2];
+        for (int k = 0; k < 4; ++k) xy[k] = w0 * (k & 1 ? b.x : a.x) + w1 * (k & 2 ? b.y : a.y);
+        for (int k = 0; k < 2; ++k) zw[k] = w2 * (k ? b.z : a.z) + w3;
         for (int k = 0; k < 8; ++k) {
-            const Vec3 local = Vec3(toCar * Vec4(Vec3(xy[k & 3] + zw[k >> 2]), 1.f));
+            const Lanes world = xy[k & 3] + zw[k >> 2];
+            const Lanes l = (t0 * world[0] + t1 * world[1]) + (t2 * world[2] + t3);
+            const Vec3 local(l[0], l[1], l[2]);
             lo = first ? local : glm::min(lo, local);
             hi = first ? local : glm::max(hi, local);
             first = false;
