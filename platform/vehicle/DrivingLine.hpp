@@ -48,9 +48,12 @@ public:
     // The world point `distance` metres along the line (clamped to its ends),
     // with the index of the segment it lies on.
     Vec3 PointAtDistance(float distance, size_t* segment = nullptr) const;
-    // The segment nearest `world` among [from, from + window), and the distance
-    // along the line of the nearest point on it.
-    size_t Nearest(const Vec3& world, size_t from, size_t window, float* along = nullptr) const;
+    // The segment nearest `world` among [from, from + window) (the first of
+    // equally near ones), and the distance along the line of the nearest
+    // point on it. `likely`, when in that range, is looked at first: the
+    // answer is the same, found sooner when it is near.
+    size_t Nearest(const Vec3& world, size_t from, size_t window, float* along = nullptr,
+                   size_t likely = size_t(-1)) const;
     // Follows a car along the line: the segment nearest `world` is looked for
     // around `segment` (the last one found) and, when the point found there is
     // more than 25 m away (the car was moved: a respawn), along the whole line.
@@ -70,6 +73,7 @@ private:
     struct Segment {
         Vec3 run{0.f};
         float length2 = 0.f;
+        float measure = 0.f; // the run's length by Nearest's measure (height counting half)
     };
     mutable std::vector<Segment> segments_;
     mutable std::vector<float> speeds2_;
