@@ -44,9 +44,19 @@ DrivingLine* Autopilot::Line() {
 float Autopilot::Wheelbase(const CarController& c) const {
     float front = -1e9f, rear = 1e9f;
     const Mat4 toCar = c.transform().worldToLocalMatrix(); // once, not per wheel
+    // The wheels' world positions, as Transform::position() works them out,
+    // with the world matrix of a parent they share read once.
+    const Transform* parent = nullptr;
+    Mat4 parentWorld{1.f};
     for (const auto& h : c.wheels()) {
         if (const WheelCollider* w = h.Get()) {
-            const float z = Vec3(toCar * Vec4(w->transform().position(), 1.f)).z;
+            const Transform& wt = w->transform();
+            if (wt.parent() != parent) {
+                parent = wt.parent();
+                if (parent) parentWorld = parent->localToWorldMatrix();
+            }
+            const Vec3 world = parent ? Vec3(parentWorld * Vec4(wt.localPosition, 1.f)) : wt.localPosition;
+            const float z = Vec3(toCar * Vec4(world, 1.f)).z;
             front = std::max(front, z);
             rear = std::min(rear, z);
         }

@@ -343,7 +343,7 @@ void CarController::MeasureBody(Rigidbody& rb) {
         const Collider* c = h.Get();
         if (!c || !c->gameObject().activeInHierarchy() || c->isTrigger() || c->attachedRigidbody() != &rb) continue;
         if (!haveToCar) {
-            toCar = glm::inverse(transform().localToWorldMatrix()), haveToCar = true;
+            toCar = transform().worldToLocalMatrix(), haveToCar = true; // kept: others in this step share it
             t0 = LanesOf(toCar[0]), t1 = LanesOf(toCar[1]), t2 = LanesOf(toCar[2]), t3 = LanesOf(toCar[3]);
         }
         Vec3 centre{0.f}, size{0.f};
