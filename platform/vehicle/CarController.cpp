@@ -103,7 +103,14 @@ void CarController::Reflect(Reflector& r) {
     r("useSharedInput", useSharedInput);
 }
 
-Rigidbody* CarController::rigidbody() const { return gameObject().GetComponent<Rigidbody>(); }
+Rigidbody* CarController::rigidbody() const {
+    // Asked several times a frame. Components are only ever added after the
+    // ones there, so the first live body stays the first until it goes.
+    if (Rigidbody* rb = body_.Get(); rb && !rb->IsDestroying() && &rb->gameObject() == &gameObject()) return rb;
+    Rigidbody* rb = gameObject().GetComponent<Rigidbody>();
+    body_.Reset(rb);
+    return rb;
+}
 
 void CarController::Awake() { FindWheels(); }
 

@@ -140,6 +140,7 @@ private:
     // so its extent is the last one measured but for rounding. Notes it.
     bool BodyAsMeasured(const Rigidbody& rb);
 
+    mutable Handle<Rigidbody> body_; // rigidbody()'s last answer
     std::vector<Handle<WheelCollider>> wheels_;
     std::vector<WheelSlot> slots_;
     std::vector<WheelCollider*> stepWheels_; // slots_' wheels, looked up once per fixed step
