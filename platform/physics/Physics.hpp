@@ -95,7 +95,8 @@ public:
     // anything. False only when RaycastProbes (same ignore and triggers)
     // surely finds nothing for them, which this tells for less than the
     // probes cost, and without their work of laying them out; true whenever
-    // it cannot tell cheaply. Changes nothing a later query sees.
+    // it cannot tell cheaply (changes not yet placed, nothing kept for the
+    // box). Changes nothing, not even by placing what is pending.
     static bool ProbesMayHit(const Vec3& lo, const Vec3& hi, const Rigidbody* ignore = nullptr,
                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 

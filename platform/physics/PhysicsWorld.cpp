@@ -1523,10 +1523,12 @@ const btVector3 kProbeSlack(1e-2f, 1e-2f, 1e-2f);
 bool PhysicsWorld::ProbesMayHit(const Vec3& lo, const Vec3& hi, const Rigidbody* ignore,
                                 QueryTriggerInteraction triggers) {
     Impl& s = *impl_;
-    s.Flush();
+    // Pending changes are placed by the probes (which may be measured for
+    // the world as it is before that), and a list is taken afresh only by
+    // them: this tells only from a kept list that covers the box, in a world
+    // with nothing pending, and so changes nothing.
+    if (s.dirty) return true;
     const btVector3 boxLo = ToBt(lo) - kProbeSlack, boxHi = ToBt(hi) + kProbeSlack;
-    // Only from a kept list that already covers the box: taking one afresh
-    // is the probes' own business (and the same walk).
     if (!Impl::Covers(s.nearStatics, boxLo, boxHi)) return true;
     bool any = false;
     const btCollisionObject* skip = ignore && ignore->rec_ ? ignore->rec_->body.get() : nullptr;

@@ -34,9 +34,6 @@ float MoveTowards(float current, float target, float maxDelta) {
 
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
-// The wall feelers for a body from lo to hi (car frame) at `pos`, turned by
-// `rotation`: out of each side at the front, middle and back, and ahead from
-// the front corners.
 // Four floats worked on at once (the compiler's vector type: SIMD where the
 // machine has it; each lane is the plain float sum or product).
 typedef float Lanes __attribute__((vector_size(16)));
@@ -44,6 +41,9 @@ Lanes LanesOf(const Vec4& v) { return Lanes{v.x, v.y, v.z, v.w}; }
 
 constexpr float kWallReach = 0.25f; // how far past the body a feeler reaches
 
+// The wall feelers for a body from lo to hi (car frame) at `pos`, turned by
+// `rotation`: out of each side at the front, middle and back, and ahead from
+// the front corners.
 void LayWallProbes(const Vec3& lo, const Vec3& hi, const Vec3& pos, const Quat& rotation,
                    std::array<RayProbe, 8>& probes) {
     const Vec3 right = rotation * kRight;

@@ -625,7 +625,9 @@ TEST_F(PhysicsTest, ProbesSeeTheWorldChangeAroundThem) {
             const bool before = mayHit(dz, triggers);
             const size_t n = ExpectProbesMatchRaycastAll(feelers(dz), self, Physics::kAllLayers, triggers);
             const bool after = mayHit(dz, triggers);
-            if (n > 0) EXPECT_TRUE(before && after);
+            if (n > 0) {
+                EXPECT_TRUE(before && after);
+            }
             saidNothing += !after;
         }
     };
