@@ -45,6 +45,46 @@ const std::shared_ptr<Texture>& Texture::White() {
     return white;
 }
 
+Channels ChannelsOf(const uint8_t* rgba, size_t count) {
+    bool grey = true, white = true, opaque = true;
+    for (size_t i = 0; i < count && (grey || white || opaque); ++i) {
+        const uint8_t* p = rgba + i * 4;
+        grey = grey && p[0] == p[1] && p[0] == p[2];
+        white = white && p[0] == 255 && p[1] == 255 && p[2] == 255;
+        opaque = opaque && p[3] == 255;
+    }
+    if (white) return Channels::Alpha;
+    if (grey) return opaque ? Channels::Grey : Channels::GreyAlpha;
+    return Channels::Rgba;
+}
+
+std::vector<uint8_t> Pack(Channels kind, const uint8_t* rgba, size_t count) {
+    if (kind == Channels::Rgba) return std::vector<uint8_t>(rgba, rgba + count * 4);
+    std::vector<uint8_t> out(count * BytesPerPixel(kind));
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = rgba + i * 4;
+        if (kind == Channels::GreyAlpha) {
+            out[i * 2] = p[0];
+            out[i * 2 + 1] = p[3];
+        } else {
+            out[i] = kind == Channels::Alpha ? p[3] : p[0];
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> Unpack(Channels kind, const uint8_t* packed, size_t count) {
+    if (kind == Channels::Rgba) return std::vector<uint8_t>(packed, packed + count * 4);
+    std::vector<uint8_t> out(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* p = out.data() + i * 4;
+        const uint8_t grey = kind == Channels::Alpha ? 255 : kind == Channels::GreyAlpha ? packed[i * 2] : packed[i];
+        p[0] = p[1] = p[2] = grey;
+        p[3] = kind == Channels::Alpha ? packed[i] : kind == Channels::GreyAlpha ? packed[i * 2 + 1] : 255;
+    }
+    return out;
+}
+
 namespace {
 
 std::atomic<int> decodedCount{0};
@@ -198,6 +238,13 @@ private:
     void RunLocked(std::shared_ptr<Job> job) {
         SDL_UnlockMutex(lock_);
         Texture::Decoded result = DecodeFile(job->file);
+        // Kept until the picture is drawn, maybe for a whole drive: a white
+        // or grey one in the channels that differ.
+        const size_t count = size_t(result.width) * size_t(result.height);
+        if (result.error.empty() && count > 0) {
+            result.kind = ChannelsOf(result.pixels.data(), count);
+            if (result.kind != Channels::Rgba) result.pixels = Pack(result.kind, result.pixels.data(), count);
+        }
         SDL_LockMutex(lock_);
         job->result = std::move(result);
         job->done = true;
@@ -276,10 +323,12 @@ void Texture::TakeDecoded() const {
     } else if (job->result.width != width || job->result.height != height) {
         Log::Warning("texture " + sourceFile + ": changed size on disk; not read again");
         undecodable_ = true;
-    } else if (rgba.empty()) {
+    } else if (rgba.empty() && packed_.empty()) {
         // A copy of this picture may share the job: the last one takes the pixels.
-        if (job.use_count() == 1) self.rgba = std::move(job->result.pixels);
-        else self.rgba = job->result.pixels;
+        std::vector<uint8_t>& to = job->result.kind == Channels::Rgba ? self.rgba : packed_;
+        if (job.use_count() == 1) to = std::move(job->result.pixels);
+        else to = job->result.pixels;
+        if (&to == &packed_) packedKind_ = job->result.kind;
     }
 }
 
@@ -291,8 +340,38 @@ std::shared_ptr<Texture> Texture::PaintedOnDemand(int w, int h, std::function<st
     return t;
 }
 
+void Texture::SetPacked(Channels kind, std::vector<uint8_t> data) {
+    if (kind == Channels::Rgba) {
+        rgba = std::move(data);
+        packed_.clear();
+        return;
+    }
+    rgba.clear();
+    packed_ = std::move(data);
+    packedKind_ = kind;
+}
+
+const std::vector<uint8_t>* Texture::packed(Channels& kind) const {
+    if (decoding_) TakeDecoded();
+    if (!rgba.empty() || packed_.empty()) return nullptr;
+    kind = packedKind_;
+    return &packed_;
+}
+
+void Texture::DropPixels() {
+    std::vector<uint8_t>().swap(rgba);
+    std::vector<uint8_t>().swap(packed_);
+}
+
 const std::vector<uint8_t>& Texture::pixels() const {
     if (decoding_) TakeDecoded();
+    const size_t count = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    if (rgba.empty() && !packed_.empty()) {
+        if (packed_.size() == count * BytesPerPixel(packedKind_)) {
+            const_cast<Texture*>(this)->rgba = Unpack(packedKind_, packed_.data(), count);
+        }
+        std::vector<uint8_t>().swap(packed_);
+    }
     if (rgba.empty() && paint_) {
         std::vector<uint8_t> painted = paint_();
         if (painted.size() == size_t(width) * size_t(height) * 4) {

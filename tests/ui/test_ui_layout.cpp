@@ -289,7 +289,7 @@ TEST_F(UiTest, TextRasterisesOnceUntilItChanges) {
     EXPECT_NEAR(list.vertices[4].color.g, 0.8f, 1e-3f);
     EXPECT_NEAR(list.vertices[0].color.a, 0.5f, 1e-3f);
     // Some glyph pixels are opaque.
-    const auto& px = speed->texture()->rgba;
+    const auto& px = speed->texture()->pixels();
     int opaque = 0;
     for (size_t i = 3; i < px.size(); i += 4) opaque += px[i] > 200 ? 1 : 0;
     EXPECT_GT(opaque, 50);
@@ -327,7 +327,7 @@ TEST_F(UiTest, TextsOfManySizesRasteriseAsEachAlone) {
     ASSERT_NE(small->texture(), nullptr);
     ASSERT_GT(small->texture()->width, 10) << "no font? check fonts-dejavu-core";
     const int w = small->texture()->width, h = small->texture()->height;
-    const std::vector<uint8_t> alone = small->texture()->rgba;
+    const std::vector<uint8_t> alone = small->texture()->pixels();
 
     canvas->FindChild("Big")->SetActive(true);
     canvas->FindChild("Wide")->SetActive(true);
@@ -342,7 +342,7 @@ TEST_F(UiTest, TextsOfManySizesRasteriseAsEachAlone) {
     Frames(1);
     EXPECT_EQ(small->texture()->width, w);
     EXPECT_EQ(small->texture()->height, h);
-    EXPECT_EQ(small->texture()->rgba, alone);
+    EXPECT_EQ(small->texture()->pixels(), alone);
 }
 
 } // namespace
