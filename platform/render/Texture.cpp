@@ -89,9 +89,10 @@ namespace {
 
 std::atomic<int> decodedCount{0};
 
-// Decodes a picture file into RGBA rows, top first. Logs nothing: this runs on
-// the decoding threads too (and SDL keeps its error text per thread).
-Texture::Decoded DecodeFile(const std::string& file) {
+// Decodes a picture file into RGBA rows, top first, or (`fewest`) into the
+// fewest channels that hold it. Logs nothing: this runs on the decoding
+// threads too (and SDL keeps its error text per thread).
+Texture::Decoded DecodeFile(const std::string& file, bool fewest) {
     Texture::Decoded out;
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (!rw) {
@@ -104,19 +105,34 @@ Texture::Decoded DecodeFile(const std::string& file) {
         return out;
     }
     // ABGR8888 is R, G, B, A in memory order on little- and big-endian alike.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // A PNG with an alpha channel mostly decodes so already: no copy then.
+    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? loaded
+                            : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != loaded) SDL_FreeSurface(loaded);
     if (!rgba) {
         out.error = std::string("cannot convert to RGBA: ") + SDL_GetError();
         return out;
     }
     out.width = rgba->w;
     out.height = rgba->h;
-    out.pixels.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+    const size_t count = size_t(rgba->w) * size_t(rgba->h);
     SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-        std::copy(row, row + size_t(rgba->w) * 4, out.pixels.begin() + ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
+    const auto* first = static_cast<const uint8_t*>(rgba->pixels);
+    if (fewest && size_t(rgba->pitch) == size_t(rgba->w) * 4) {
+        // Rows back to back: packed straight from the decoder's pixels.
+        out.kind = ChannelsOf(first, count);
+        out.pixels = Pack(out.kind, first, count);
+    } else {
+        out.pixels.resize(count * 4);
+        for (int y = 0; y < rgba->h; ++y) {
+            const uint8_t* row = first + size_t(y) * size_t(rgba->pitch);
+            std::copy(row, row + size_t(rgba->w) * 4, out.pixels.begin() + ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
+        }
+        if (fewest) {
+            out.kind = ChannelsOf(out.pixels.data(), count);
+            if (out.kind != Channels::Rgba) out.pixels = Pack(out.kind, out.pixels.data(), count);
+        }
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -237,14 +253,9 @@ private:
     // held here) when the waiters are told.
     void RunLocked(std::shared_ptr<Job> job) {
         SDL_UnlockMutex(lock_);
-        Texture::Decoded result = DecodeFile(job->file);
         // Kept until the picture is drawn, maybe for a whole drive: a white
         // or grey one in the channels that differ.
-        const size_t count = size_t(result.width) * size_t(result.height);
-        if (result.error.empty() && count > 0) {
-            result.kind = ChannelsOf(result.pixels.data(), count);
-            if (result.kind != Channels::Rgba) result.pixels = Pack(result.kind, result.pixels.data(), count);
-        }
+        Texture::Decoded result = DecodeFile(job->file, true);
         SDL_LockMutex(lock_);
         job->result = std::move(result);
         job->done = true;
@@ -276,7 +287,7 @@ private:
 } // namespace
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
-    Decoded d = DecodeFile(file);
+    Decoded d = DecodeFile(file, false);
     if (!d.error.empty()) {
         Log::Warning("texture " + file + ": " + d.error);
         return nullptr;
