@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/engine/GameObject.hpp"
 #include "platform/engine/Reflect.hpp"
 #include "platform/ui/FontLibrary.hpp"
 
@@ -132,6 +133,13 @@ void Text::Rasterise(int pixelSize, int wrapPixels) {
     int w = 0;
     int h = 0;
     if (!last.empty() && TTF_SizeUTF8(font, last.c_str(), &w, &h) == 0) lastLinePixels_ = w;
+}
+
+void Text::OnDisable() {
+    if (gameObject().activeSelf() || !texture_) return;
+    if (size_t(texture_->width) * size_t(texture_->height) < kKeptWhileOffTexels) return;
+    texture_.reset();
+    rasterSize_ = 0; // rasterised again when drawn
 }
 
 void Text::Fill(const UiDrawContext& ctx) {

@@ -308,6 +308,40 @@ TEST_F(UiTest, TextRasterisesOnceUntilItChanges) {
     EXPECT_GT(speed->texture()->height, oneLine * 3 / 2);
 }
 
+// A big raster of a text switched off itself goes with it and comes back the
+// same when the text shows again; a small one, or one hidden with its screen,
+// stays.
+TEST_F(UiTest, BigTextRastersGoWhenTheirTextIsSwitchedOff) {
+    GameObject* canvas = Build(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+      "children": [{"name": "Figure", "components": [{"type": "RectTransform", "sizeDelta": [600, 250]},
+                      {"type": "Text", "text": "3", "fontSize": 200, "bold": true}]},
+                   {"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [200, 40]},
+                      {"type": "Text", "text": "NITRO", "fontSize": 20}]},
+                   {"name": "Screen", "children": [{"name": "Banner", "components": [
+                      {"type": "RectTransform", "sizeDelta": [600, 250]},
+                      {"type": "Text", "text": "2", "fontSize": 200, "bold": true}]}]}]})");
+    auto* figure = canvas->FindChild("Figure")->GetComponent<Text>();
+    auto* label = canvas->FindChild("Label")->GetComponent<Text>();
+    auto* banner = canvas->FindChild("Screen/Banner")->GetComponent<Text>();
+    Frames(1);
+    ASSERT_NE(figure->texture(), nullptr);
+    ASSERT_NE(label->texture(), nullptr);
+    const int w = figure->texture()->width, h = figure->texture()->height;
+    ASSERT_GE(size_t(w) * size_t(h), Text::kKeptWhileOffTexels) << "no font? check fonts-dejavu-core";
+    const std::vector<uint8_t> shown = figure->texture()->pixels();
+    for (const char* o : {"Figure", "Label", "Screen"}) canvas->FindChild(o)->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(figure->texture(), nullptr);
+    EXPECT_NE(label->texture(), nullptr) << "a small raster stays";
+    EXPECT_NE(banner->texture(), nullptr) << "hidden with its screen";
+    for (const char* o : {"Figure", "Label", "Screen"}) canvas->FindChild(o)->SetActive(true);
+    Frames(1);
+    ASSERT_NE(figure->texture(), nullptr);
+    EXPECT_EQ(figure->texture()->width, w);
+    EXPECT_EQ(figure->texture()->height, h);
+    EXPECT_EQ(figure->texture()->pixels(), shown);
+}
+
 // Each font style is one open font set to the size asked for: texts of other
 // sizes rasterised in between leave a text's picture as it was.
 TEST_F(UiTest, TextsOfManySizesRasteriseAsEachAlone) {
