@@ -86,7 +86,12 @@ void VehicleThumbnails::ShowOnButton(sr::GameObject* button, int index) {
     }
 }
 
-std::string VehicleThumbnails::SpritePath(int index) { return std::string(kFolder) + "/vehicle_" + std::to_string(index); }
+std::string VehicleThumbnails::SpritePath(int index) {
+    std::string path;
+    path.reserve(32);
+    path.append(kFolder).append("/vehicle_").append(std::to_string(index));
+    return path;
+}
 
 std::string VehicleThumbnails::TemplatePath(int index) { return "Prefabs/Vehicles/Vehicle_" + std::to_string(index); }
 

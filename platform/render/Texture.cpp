@@ -374,6 +374,12 @@ void Texture::DropPixels() {
     std::vector<uint8_t>().swap(packed_);
 }
 
+std::vector<uint8_t> Texture::TakePixelRoom() {
+    std::vector<uint8_t> room = rgba.capacity() >= packed_.capacity() ? std::move(rgba) : std::move(packed_);
+    DropPixels();
+    return room;
+}
+
 const std::vector<uint8_t>& Texture::pixels() const {
     if (decoding_) TakeDecoded();
     const size_t count = size_t(std::max(width, 0)) * size_t(std::max(height, 0));

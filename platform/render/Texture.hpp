@@ -127,6 +127,9 @@ public:
     const std::vector<uint8_t>* packed(Channels& kind) const;
     // Lets go of the pixels in memory, RGBA or fewer channels (the size stays).
     void DropPixels();
+    // Hands over the buffer that held the pixels (either kind), leaving none:
+    // a picture painted again fills the same room.
+    std::vector<uint8_t> TakePixelRoom();
 
     // The renderer's bookkeeping; not for game code.
     const GpuAssetRecord& gpu() const { return gpu_; }

@@ -23,12 +23,13 @@ int Row(TextAnchor a) { return int(a) / 3; }    // 0 upper, 1 middle, 2 lower
 // A raster's pixels (ARGB words) into `texture`: white glyphs, so the alpha
 // alone when every pixel is white (as SDL_ttf draws white text, clear pixels
 // included), else all four channels.
-void TakeRaster(const SDL_Surface& s, Texture& texture) {
+void TakeRaster(const SDL_Surface& s, Texture& texture, std::vector<uint8_t> room) {
     const size_t w = size_t(s.w), h = size_t(s.h);
     const auto word = [&](size_t x, size_t y) {
         return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * size_t(s.pitch))[x];
     };
-    std::vector<uint8_t> alpha(w * h);
+    std::vector<uint8_t> alpha = std::move(room);
+    alpha.resize(w * h);
     bool white = true;
     for (size_t y = 0; y < h && white; ++y) {
         for (size_t x = 0; x < w && white; ++x) {
@@ -102,7 +103,9 @@ void Text::Rasterise(int pixelSize, int wrapPixels) {
     if (!texture_) texture_ = std::make_shared<Texture>();
     texture_->width = 0;
     texture_->height = 0;
-    texture_->DropPixels();
+    // The last raster's room is filled again: a label that changes every
+    // frame allocates only when it grows.
+    std::vector<uint8_t> room = texture_->TakePixelRoom();
     texture_->version += 1;
 
     TTF_Font* font = FontLibrary::Get(bold, pixelSize);
@@ -122,7 +125,7 @@ void Text::Rasterise(int pixelSize, int wrapPixels) {
     texture_->width = s->w;
     texture_->height = s->h;
     SDL_LockSurface(s);
-    TakeRaster(*s, *texture_);
+    TakeRaster(*s, *texture_, std::move(room));
     SDL_UnlockSurface(s);
     const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
     wrappedLines_ = s->h > TTF_FontLineSkip(font) * lines + 1;
