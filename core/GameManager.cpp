@@ -10,6 +10,7 @@
 #include "core/SoundsManager.hpp"
 #include "core/Toolbox.hpp"
 #include "menus/DailyRewardListner.hpp"
+#include "menus/VehicleThumbnails.hpp"
 #include "platform/engine/Application.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Prefabs.hpp"
@@ -122,6 +123,8 @@ void GameManager::PrepareDriveScreens(int coinEffects, bool rateUs) {
     prepare(Constants::uiName_Blink, 1);
     prepare(Constants::YouWon, 1);
     prepare(rateUs ? Constants::uiName_RateUs : Constants::uiName_LevelComplete, 1);
+    // The result screens' trial offers show a car's picture.
+    if (DB* db = Toolbox::DB()) VehicleThumbnails::KeepOffers(db->Prefs());
     if (coinEffects > 0) prepare(Constants::uiCoinEffect, coinEffects);
 }
 

@@ -26,13 +26,18 @@ const char* FlagKey(Source source) {
     return "TryCarGarage";
 }
 
-int PickLockedOffer(const Prefs_Data& prefs) {
-    int locked[3];
+int LockedOffers(const Prefs_Data& prefs, std::array<int, 3>& out) {
     int count = 0;
     const auto& owned = prefs.VehiclesUnlocked();
     for (int i = 1; i <= 3 && i < int(owned.size()); ++i) {
-        if (!owned[size_t(i)]) locked[count++] = i;
+        if (!owned[size_t(i)]) out[size_t(count++)] = i;
     }
+    return count;
+}
+
+int PickLockedOffer(const Prefs_Data& prefs) {
+    std::array<int, 3> locked{};
+    const int count = LockedOffers(prefs, locked);
     if (count == 0) return -1;
     return locked[size_t(sr::Random::Range(0, count))];
 }

@@ -23,8 +23,10 @@ constexpr std::array<Source, 3> kSources{Source::Garage, Source::LevelComplete, 
 
 const char* FlagKey(Source source);
 
-// A random locked vehicle among 1..3 (the ones result screens offer), or -1
-// when all three are owned.
+// The locked vehicles among 1..3 (the ones result screens offer), in order,
+// into `out`; how many there are.
+int LockedOffers(const Prefs_Data& prefs, std::array<int, 3>& out);
+// A random one of them, or -1 when all three are owned.
 int PickLockedOffer(const Prefs_Data& prefs);
 
 // Lends `vehicle`: unlocks and selects it and stores the trial. False (and

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/DB.hpp"
 #include "core/Toolbox.hpp"
 #include "gameplay/GameplayController.hpp"
 #include "menus/VehicleThumbnails.hpp"
@@ -17,6 +18,9 @@ void CarsPanel::Describe(sr::ClassBuilder<CarsPanel>& c) {
 
 void CarsPanel::Awake() {
     VehicleThumbnails::Ensure();
+    // The level after the panel keeps the ones its result screens may offer:
+    // kept from here, they are not read again for it.
+    if (DB* db = Toolbox::DB()) VehicleThumbnails::KeepOffers(db->Prefs());
     for (int i = 0;; ++i) {
         sr::GameObject* tile = gameObject().FindChild("Panel/Car_" + std::to_string(i));
         if (!tile) break;

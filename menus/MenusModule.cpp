@@ -12,9 +12,13 @@
 #include "menus/UIManager.hpp"
 #include "menus/VehicleSelCameraHandler.hpp"
 #include "menus/VehicleSelectionListner.hpp"
+#include "menus/VehicleThumbnails.hpp"
 #include "platform/engine/ClassInfo.hpp"
+#include "platform/engine/Resources.hpp"
 
 void RegisterMenusModule() {
+    // The car pictures go with the last screen that shows them.
+    sr::Resources::CacheWhileHeld(VehicleThumbnails::kFolder);
     sr::RegisterClass<MenuLaunch>();
     sr::RegisterClass<UIManager>();
     sr::RegisterClass<SizeAnimation>();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/VehicleTrial.hpp"
 #include "menus/ShowroomModel.hpp"
 #include "menus/VehicleSelection_Vehicle.hpp"
 #include "platform/engine/GameObject.hpp"
@@ -85,7 +86,12 @@ void VehicleThumbnails::ShowOnButton(sr::GameObject* button, int index) {
     }
 }
 
-std::string VehicleThumbnails::SpritePath(int index) { return "Sprites/Vehicles/vehicle_" + std::to_string(index); }
+std::string VehicleThumbnails::SpritePath(int index) {
+    std::string path;
+    path.reserve(32);
+    path.append(kFolder).append("/vehicle_").append(std::to_string(index));
+    return path;
+}
 
 std::string VehicleThumbnails::TemplatePath(int index) { return "Prefabs/Vehicles/Vehicle_" + std::to_string(index); }
 
@@ -98,6 +104,18 @@ std::shared_ptr<sr::Texture> VehicleThumbnails::Picture(int index) {
     }();
     if (index >= 0 && index < kVehicles) return sr::Resources::Load<sr::Texture>(paths[size_t(index)]);
     return sr::Resources::Load<sr::Texture>(SpritePath(index));
+}
+
+void VehicleThumbnails::KeepOffers(const Prefs_Data& prefs) {
+    // Never freed: a picture let go of at exit would report to a renderer gone by then.
+    static auto* kept = new std::array<std::shared_ptr<sr::Texture>, kVehicles>();
+    std::array<int, 3> offers{};
+    const int count = VehicleTrial::LockedOffers(prefs, offers);
+    std::array<std::shared_ptr<sr::Texture>, kVehicles> now;
+    for (int i = 0; i < count; ++i) {
+        if (offers[size_t(i)] < kVehicles) now[size_t(offers[size_t(i)])] = Picture(offers[size_t(i)]);
+    }
+    *kept = std::move(now);
 }
 
 bool VehicleThumbnails::Ensure() {

@@ -10,10 +10,17 @@
 // alike. A window test renders them again and fails when a shipped picture no
 // longer matches its car. Not for the garage stage itself, which shows the
 // live model (ShowroomModel).
+//
+// The pictures (half a megabyte each in the GPU) are held by the screens that
+// show them and let go of with the last one (the resource cache keeps them
+// only while held). A level keeps the pictures its result screens may offer
+// from its load on (KeepOffers), so its finish never waits for a file.
 #pragma once
 
 #include <memory>
 #include <string>
+
+class Prefs_Data;
 
 namespace sr {
 class GameObject;
@@ -25,10 +32,14 @@ public:
     static constexpr int kWidth = 512; // picture size, pixels (2:1, as the sprites)
     static constexpr int kHeight = 256;
     static constexpr int kVehicles = 5;
+    static constexpr const char* kFolder = "Sprites/Vehicles"; // the sprites' resource folder
 
     // Loads the five pictures into the resource cache, so the screen that
     // opens first pays for them up front. True when all five are there.
     static bool Ensure();
+    // Keeps the pictures of the cars a level's result screens may offer for a
+    // trial (the locked ones they pick from) and lets go of the others it kept.
+    static void KeepOffers(const Prefs_Data& prefs);
     // The picture shown for vehicle `index`: the sprite's texture. Null (and
     // one log line) when it is missing.
     static std::shared_ptr<sr::Texture> Picture(int index);

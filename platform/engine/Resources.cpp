@@ -22,6 +22,15 @@ struct Store {
     std::string root = SKYRAMPS_RESOURCE_DIR;
     std::vector<std::pair<std::string, Resources::Loader>> loaders; // by extension
     std::unordered_map<std::string, std::shared_ptr<Asset>, PathHash, std::equal_to<>> cache;
+    std::unordered_map<std::string, std::weak_ptr<Asset>, PathHash, std::equal_to<>> whileHeld;
+    std::vector<std::string> heldFolders; // each ends in '/'
+
+    bool OnlyWhileHeld(std::string_view path) const {
+        for (const std::string& f : heldFolders) {
+            if (path.substr(0, f.size()) == f) return true;
+        }
+        return false;
+    }
 };
 
 Store& TheStore() {
@@ -164,6 +173,9 @@ bool Resources::Exists(const std::string& path) { return !Resolve(path).empty();
 std::shared_ptr<Asset> Resources::LoadAsset(std::string_view pathView, bool logMissing) {
     Store& s = TheStore();
     if (auto it = s.cache.find(pathView); it != s.cache.end()) return it->second;
+    if (auto it = s.whileHeld.find(pathView); it != s.whileHeld.end()) {
+        if (auto held = it->second.lock()) return held;
+    }
     const std::string path(pathView);
     if (!Confined(path)) return nullptr;
     const std::string file = Resolve(path);
@@ -183,7 +195,8 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::string_view pathView, bool logM
     }
     if (!asset) return nullptr;
     asset->path = path;
-    s.cache[path] = asset;
+    if (s.OnlyWhileHeld(path)) s.whileHeld[path] = asset;
+    else s.cache[path] = asset;
     return asset;
 }
 
@@ -210,6 +223,28 @@ std::vector<std::string> Resources::List(const std::string& folder) {
     return out;
 }
 
-void Resources::ClearCache() { TheStore().cache.clear(); }
+void Resources::ClearCache() {
+    TheStore().cache.clear();
+    TheStore().whileHeld.clear();
+}
+
+void Resources::CacheWhileHeld(const std::string& folder) {
+    std::string f = folder;
+    while (!f.empty() && f.back() == '/') f.pop_back();
+    if (f.empty()) return;
+    f += '/';
+    Store& s = TheStore();
+    if (std::find(s.heldFolders.begin(), s.heldFolders.end(), f) != s.heldFolders.end()) return;
+    s.heldFolders.push_back(f);
+    // What is cached already goes by the new rule.
+    for (auto it = s.cache.begin(); it != s.cache.end();) {
+        if (s.OnlyWhileHeld(it->first)) {
+            s.whileHeld[it->first] = it->second;
+            it = s.cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 } // namespace sr

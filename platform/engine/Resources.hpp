@@ -64,6 +64,10 @@ public:
     // Full path of the file that a resource path would load, or "".
     static std::string Resolve(const std::string& path);
     static void ClearCache();
+    // Assets under `folder` ("Sprites/Vehicles") stay cached only while
+    // something else holds them: big pictures few screens show are let go of
+    // with the last screen, and a later Load reads the file again.
+    static void CacheWhileHeld(const std::string& folder);
 };
 
 } // namespace sr

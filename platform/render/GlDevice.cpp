@@ -200,35 +200,6 @@ GLuint CompileStage(GLenum stage, const std::string& source, const char* name) {
     return s;
 }
 
-// Which channels of an RGBA8 picture carry anything.
-Channels ChannelsOf(const uint8_t* rgba, size_t count) {
-    bool grey = true, white = true, opaque = true;
-    for (size_t i = 0; i < count && (grey || white || opaque); ++i) {
-        const uint8_t* p = rgba + i * 4;
-        grey = grey && p[0] == p[1] && p[0] == p[2];
-        white = white && p[0] == 255 && p[1] == 255 && p[2] == 255;
-        opaque = opaque && p[3] == 255;
-    }
-    if (white) return Channels::Alpha;
-    if (grey) return opaque ? Channels::Grey : Channels::GreyAlpha;
-    return Channels::Rgba;
-}
-
-std::vector<uint8_t> Pack(Channels kind, const uint8_t* rgba, size_t count) {
-    const size_t n = kind == Channels::GreyAlpha ? 2 : 1;
-    std::vector<uint8_t> out(count * n);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = rgba + i * 4;
-        if (kind == Channels::GreyAlpha) {
-            out[i * 2] = p[0];
-            out[i * 2 + 1] = p[3];
-        } else {
-            out[i] = kind == Channels::Alpha ? p[3] : p[0];
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 GlDevice::GlDevice(bool gles) : gles_(gles) {}
@@ -452,24 +423,30 @@ uint32_t GlDevice::UseTexture(const Texture& texture, bool mipmaps) {
     const bool newPixels = fresh || g.version != texture.version;
     const bool wantsMipmaps = mipmaps && texture.filterLinear;
     if (newPixels) {
-        const size_t bytes = size_t(std::max(texture.width, 0)) * size_t(std::max(texture.height, 0)) * 4;
+        const size_t count = size_t(std::max(texture.width, 0)) * size_t(std::max(texture.height, 0));
+        // Pixels already in fewer channels go up as they are.
+        Channels kind = Channels::Rgba;
+        const std::vector<uint8_t>* few = count > 0 ? texture.packed(kind) : nullptr;
+        if (few && few->size() < count * BytesPerPixel(kind)) few = nullptr;
         // A picture from a file or painted by code is read or painted now, on first upload.
-        const std::vector<uint8_t>* pixels = bytes > 0 ? &texture.pixels() : &texture.rgba;
-        const bool valid = bytes > 0 && pixels->size() >= bytes;
+        const std::vector<uint8_t>* pixels = few ? few : count > 0 ? &texture.pixels() : &texture.rgba;
+        const bool valid = few || (count > 0 && pixels->size() >= count * 4);
         static const uint8_t kWhite[4] = {255, 255, 255, 255};
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const int w = valid ? texture.width : 1, h = valid ? texture.height : 1;
         const uint8_t* data = valid ? pixels->data() : kWhite;
-        const Channels kind = valid ? ChannelsOf(data, size_t(w) * size_t(h)) : Channels::Rgba;
+        if (!few) kind = valid ? ChannelsOf(data, size_t(w) * size_t(h)) : Channels::Rgba;
         if (kind == Channels::Rgba) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
         } else {
             // White or grey pictures (text, icons, shapes) keep only the
             // channels that differ; the swizzle hands the shaders the same RGBA.
-            const std::vector<uint8_t> packed = Pack(kind, data, size_t(w) * size_t(h));
+            std::vector<uint8_t> packedHere;
+            if (!few) packedHere = Pack(kind, data, size_t(w) * size_t(h));
             const bool two = kind == Channels::GreyAlpha;
-            glTexImage2D(GL_TEXTURE_2D, 0, two ? GL_RG8 : GL_R8, w, h, 0, two ? GL_RG : GL_RED, GL_UNSIGNED_BYTE,
-                         packed.data());
+            const GLenum format = two ? GL_RG : GL_RED;
+            glTexImage2D(GL_TEXTURE_2D, 0, two ? GL_RG8 : GL_R8, w, h, 0, format, GL_UNSIGNED_BYTE,
+                         few ? data : packedHere.data());
         }
         if (kind != g.channels || fresh) {
             const GLint grey = kind == Channels::Alpha ? GL_ONE : GL_RED;
@@ -490,7 +467,7 @@ uint32_t GlDevice::UseTexture(const Texture& texture, bool mipmaps) {
         texture.gpu().uploaded = true;
         // The GPU has the picture now. Textures are never made const, so the
         // pixels are ours to drop; the size stays for layout.
-        if (valid && !texture.keepPixels) std::vector<uint8_t>().swap(const_cast<Texture&>(texture).rgba);
+        if (valid && !texture.keepPixels) const_cast<Texture&>(texture).DropPixels();
     }
     if (newPixels || g.linear != texture.filterLinear || g.repeat != texture.repeat || (wantsMipmaps && !g.mipmapped)) {
         const GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -25,12 +25,9 @@
 #include <vector>
 
 #include "platform/render/Renderer.hpp"
+#include "platform/render/Texture.hpp"
 
 namespace sr {
-
-// What a picture's texels hold on the GPU: all four channels, or the one or
-// two that differ in a white or grey picture (the rest come from a swizzle).
-enum class Channels : uint8_t { Rgba, Alpha, Grey, GreyAlpha };
 
 class GlDevice : public RenderDevice {
 public:

@@ -45,13 +45,54 @@ const std::shared_ptr<Texture>& Texture::White() {
     return white;
 }
 
+Channels ChannelsOf(const uint8_t* rgba, size_t count) {
+    bool grey = true, white = true, opaque = true;
+    for (size_t i = 0; i < count && (grey || white || opaque); ++i) {
+        const uint8_t* p = rgba + i * 4;
+        grey = grey && p[0] == p[1] && p[0] == p[2];
+        white = white && p[0] == 255 && p[1] == 255 && p[2] == 255;
+        opaque = opaque && p[3] == 255;
+    }
+    if (white) return Channels::Alpha;
+    if (grey) return opaque ? Channels::Grey : Channels::GreyAlpha;
+    return Channels::Rgba;
+}
+
+std::vector<uint8_t> Pack(Channels kind, const uint8_t* rgba, size_t count) {
+    if (kind == Channels::Rgba) return std::vector<uint8_t>(rgba, rgba + count * 4);
+    std::vector<uint8_t> out(count * BytesPerPixel(kind));
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = rgba + i * 4;
+        if (kind == Channels::GreyAlpha) {
+            out[i * 2] = p[0];
+            out[i * 2 + 1] = p[3];
+        } else {
+            out[i] = kind == Channels::Alpha ? p[3] : p[0];
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> Unpack(Channels kind, const uint8_t* packed, size_t count) {
+    if (kind == Channels::Rgba) return std::vector<uint8_t>(packed, packed + count * 4);
+    std::vector<uint8_t> out(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* p = out.data() + i * 4;
+        const uint8_t grey = kind == Channels::Alpha ? 255 : kind == Channels::GreyAlpha ? packed[i * 2] : packed[i];
+        p[0] = p[1] = p[2] = grey;
+        p[3] = kind == Channels::Alpha ? packed[i] : kind == Channels::GreyAlpha ? packed[i * 2 + 1] : 255;
+    }
+    return out;
+}
+
 namespace {
 
 std::atomic<int> decodedCount{0};
 
-// Decodes a picture file into RGBA rows, top first. Logs nothing: this runs on
-// the decoding threads too (and SDL keeps its error text per thread).
-Texture::Decoded DecodeFile(const std::string& file) {
+// Decodes a picture file into RGBA rows, top first, or (`fewest`) into the
+// fewest channels that hold it. Logs nothing: this runs on the decoding
+// threads too (and SDL keeps its error text per thread).
+Texture::Decoded DecodeFile(const std::string& file, bool fewest) {
     Texture::Decoded out;
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (!rw) {
@@ -64,19 +105,34 @@ Texture::Decoded DecodeFile(const std::string& file) {
         return out;
     }
     // ABGR8888 is R, G, B, A in memory order on little- and big-endian alike.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // A PNG with an alpha channel mostly decodes so already: no copy then.
+    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? loaded
+                            : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != loaded) SDL_FreeSurface(loaded);
     if (!rgba) {
         out.error = std::string("cannot convert to RGBA: ") + SDL_GetError();
         return out;
     }
     out.width = rgba->w;
     out.height = rgba->h;
-    out.pixels.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+    const size_t count = size_t(rgba->w) * size_t(rgba->h);
     SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-        std::copy(row, row + size_t(rgba->w) * 4, out.pixels.begin() + ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
+    const auto* first = static_cast<const uint8_t*>(rgba->pixels);
+    if (fewest && size_t(rgba->pitch) == size_t(rgba->w) * 4) {
+        // Rows back to back: packed straight from the decoder's pixels.
+        out.kind = ChannelsOf(first, count);
+        out.pixels = Pack(out.kind, first, count);
+    } else {
+        out.pixels.resize(count * 4);
+        for (int y = 0; y < rgba->h; ++y) {
+            const uint8_t* row = first + size_t(y) * size_t(rgba->pitch);
+            std::copy(row, row + size_t(rgba->w) * 4, out.pixels.begin() + ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
+        }
+        if (fewest) {
+            out.kind = ChannelsOf(out.pixels.data(), count);
+            if (out.kind != Channels::Rgba) out.pixels = Pack(out.kind, out.pixels.data(), count);
+        }
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -197,7 +253,9 @@ private:
     // held here) when the waiters are told.
     void RunLocked(std::shared_ptr<Job> job) {
         SDL_UnlockMutex(lock_);
-        Texture::Decoded result = DecodeFile(job->file);
+        // Kept until the picture is drawn, maybe for a whole drive: a white
+        // or grey one in the channels that differ.
+        Texture::Decoded result = DecodeFile(job->file, true);
         SDL_LockMutex(lock_);
         job->result = std::move(result);
         job->done = true;
@@ -229,7 +287,7 @@ private:
 } // namespace
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
-    Decoded d = DecodeFile(file);
+    Decoded d = DecodeFile(file, false);
     if (!d.error.empty()) {
         Log::Warning("texture " + file + ": " + d.error);
         return nullptr;
@@ -276,10 +334,12 @@ void Texture::TakeDecoded() const {
     } else if (job->result.width != width || job->result.height != height) {
         Log::Warning("texture " + sourceFile + ": changed size on disk; not read again");
         undecodable_ = true;
-    } else if (rgba.empty()) {
+    } else if (rgba.empty() && packed_.empty()) {
         // A copy of this picture may share the job: the last one takes the pixels.
-        if (job.use_count() == 1) self.rgba = std::move(job->result.pixels);
-        else self.rgba = job->result.pixels;
+        std::vector<uint8_t>& to = job->result.kind == Channels::Rgba ? self.rgba : packed_;
+        if (job.use_count() == 1) to = std::move(job->result.pixels);
+        else to = job->result.pixels;
+        if (&to == &packed_) packedKind_ = job->result.kind;
     }
 }
 
@@ -291,8 +351,44 @@ std::shared_ptr<Texture> Texture::PaintedOnDemand(int w, int h, std::function<st
     return t;
 }
 
+void Texture::SetPacked(Channels kind, std::vector<uint8_t> data) {
+    if (kind == Channels::Rgba) {
+        rgba = std::move(data);
+        packed_.clear();
+        return;
+    }
+    rgba.clear();
+    packed_ = std::move(data);
+    packedKind_ = kind;
+}
+
+const std::vector<uint8_t>* Texture::packed(Channels& kind) const {
+    if (decoding_) TakeDecoded();
+    if (!rgba.empty() || packed_.empty()) return nullptr;
+    kind = packedKind_;
+    return &packed_;
+}
+
+void Texture::DropPixels() {
+    std::vector<uint8_t>().swap(rgba);
+    std::vector<uint8_t>().swap(packed_);
+}
+
+std::vector<uint8_t> Texture::TakePixelRoom() {
+    std::vector<uint8_t> room = rgba.capacity() >= packed_.capacity() ? std::move(rgba) : std::move(packed_);
+    DropPixels();
+    return room;
+}
+
 const std::vector<uint8_t>& Texture::pixels() const {
     if (decoding_) TakeDecoded();
+    const size_t count = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    if (rgba.empty() && !packed_.empty()) {
+        if (packed_.size() == count * BytesPerPixel(packedKind_)) {
+            const_cast<Texture*>(this)->rgba = Unpack(packedKind_, packed_.data(), count);
+        }
+        std::vector<uint8_t>().swap(packed_);
+    }
     if (rgba.empty() && paint_) {
         std::vector<uint8_t> painted = paint_();
         if (painted.size() == size_t(width) * size_t(height) * 4) {

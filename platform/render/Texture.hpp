@@ -13,6 +13,11 @@
 // a headless run draws nothing and never decodes them. A window decodes them
 // on decoding threads as they load (DecodeSoon), all by the end of the next draw.
 //
+// A white or grey picture (text, icons, panels) may keep its pixels in the one
+// or two channels that differ (Channels): a text's raster and a decoded
+// file's pixels do. pixels() hands out RGBA all the same; the renderer uploads
+// the fewer channels as they are.
+//
 // A Texture made through a shared_ptr (FromRGBA, LoadFile, make_shared) can be
 // kept alive by the UI draw list from a plain pointer: a picture drawn this
 // frame whose owner dies before the frame is drawn stays until it is drawn.
@@ -44,6 +49,21 @@ struct GpuAssetRecord {
     }
 };
 
+// What a picture's texels hold: all four channels, or the one or two that
+// differ in a white or grey picture (white with an alpha: Alpha; grey and
+// opaque: Grey; grey with an alpha: GreyAlpha).
+enum class Channels : uint8_t { Rgba, Alpha, Grey, GreyAlpha };
+
+// Which channels of `count` RGBA8 pixels carry anything.
+Channels ChannelsOf(const uint8_t* rgba, size_t count);
+// Bytes per pixel of each kind.
+inline size_t BytesPerPixel(Channels kind) {
+    return kind == Channels::Rgba ? 4 : kind == Channels::GreyAlpha ? 2 : 1;
+}
+// `count` RGBA8 pixels in the channels of `kind`, and back.
+std::vector<uint8_t> Pack(Channels kind, const uint8_t* rgba, size_t count);
+std::vector<uint8_t> Unpack(Channels kind, const uint8_t* packed, size_t count);
+
 class Texture : public Asset, public std::enable_shared_from_this<Texture> {
     SR_CLASS(Texture, Asset)
 public:
@@ -55,7 +75,8 @@ public:
     int width = 0;
     int height = 0;
     // width * height * 4, rows top to bottom; empty for a picture from a file
-    // whose pixels were not asked for yet (or were let go of): read pixels().
+    // whose pixels were not asked for yet (or were let go of), or that keeps
+    // them in fewer channels: read pixels().
     std::vector<uint8_t> rgba;
     uint64_t version = 1;      // bump after changing the pixels
     bool filterLinear = true;
@@ -98,6 +119,17 @@ public:
     bool SavePng(const std::string& file) const;
     // RGBA of one pixel (x right, y down); zero outside the picture.
     uint32_t PixelAt(int x, int y) const;
+    // Takes pixels in fewer channels (width * height * BytesPerPixel(kind)
+    // bytes, rows top to bottom) in place of `rgba`; bump `version` as ever.
+    void SetPacked(Channels kind, std::vector<uint8_t> data);
+    // The pixels in fewer channels when the picture holds them so (`kind`
+    // says which), else null: `rgba` or pixels() has them.
+    const std::vector<uint8_t>* packed(Channels& kind) const;
+    // Lets go of the pixels in memory, RGBA or fewer channels (the size stays).
+    void DropPixels();
+    // Hands over the buffer that held the pixels (either kind), leaving none:
+    // a picture painted again fills the same room.
+    std::vector<uint8_t> TakePixelRoom();
 
     // The renderer's bookkeeping; not for game code.
     const GpuAssetRecord& gpu() const { return gpu_; }
@@ -106,7 +138,8 @@ public:
     struct Decoded {
         int width = 0;
         int height = 0;
-        std::vector<uint8_t> pixels;
+        std::vector<uint8_t> pixels; // in `kind`'s channels
+        Channels kind = Channels::Rgba;
         std::string error; // empty when it decoded
     };
     struct PendingDecode;
@@ -116,6 +149,8 @@ private:
 
     GpuAssetRecord gpu_;
     mutable std::shared_ptr<PendingDecode> decoding_; // DecodeSoon's decode until its pixels are taken
+    mutable std::vector<uint8_t> packed_; // the pixels in packedKind_'s channels, or empty
+    mutable Channels packedKind_ = Channels::Rgba;
     mutable bool undecodable_ = false; // pixels() tried the file once and could not read it
     std::function<std::vector<uint8_t>()> paint_;
 };

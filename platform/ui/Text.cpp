@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
+#include "platform/engine/GameObject.hpp"
 #include "platform/engine/Reflect.hpp"
 #include "platform/ui/FontLibrary.hpp"
 
@@ -19,6 +19,39 @@ constexpr const char* kAnchors[] = {"UpperLeft",  "UpperCenter", "UpperRight", "
 
 int Column(TextAnchor a) { return int(a) % 3; } // 0 left, 1 centre, 2 right
 int Row(TextAnchor a) { return int(a) / 3; }    // 0 upper, 1 middle, 2 lower
+
+// A raster's pixels (ARGB words) into `texture`: white glyphs, so the alpha
+// alone when every pixel is white (as SDL_ttf draws white text, clear pixels
+// included), else all four channels.
+void TakeRaster(const SDL_Surface& s, Texture& texture, std::vector<uint8_t> room) {
+    const size_t w = size_t(s.w), h = size_t(s.h);
+    const auto word = [&](size_t x, size_t y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * size_t(s.pitch))[x];
+    };
+    std::vector<uint8_t> alpha = std::move(room);
+    alpha.resize(w * h);
+    bool white = true;
+    for (size_t y = 0; y < h && white; ++y) {
+        for (size_t x = 0; x < w && white; ++x) {
+            const uint32_t p = word(x, y);
+            white = (p & 0xffffffu) == 0xffffffu;
+            alpha[y * w + x] = uint8_t(p >> 24);
+        }
+    }
+    if (white) {
+        texture.SetPacked(Channels::Alpha, std::move(alpha));
+        return;
+    }
+    std::vector<uint8_t> rgba(w * h * 4);
+    for (size_t y = 0; y < h; ++y) {
+        for (size_t x = 0; x < w; ++x) {
+            const uint32_t p = word(x, y);
+            uint8_t* o = rgba.data() + (y * w + x) * 4;
+            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p), o[3] = uint8_t(p >> 24);
+        }
+    }
+    texture.SetPacked(Channels::Rgba, std::move(rgba));
+}
 
 } // namespace
 
@@ -70,7 +103,9 @@ void Text::Rasterise(int pixelSize, int wrapPixels) {
     if (!texture_) texture_ = std::make_shared<Texture>();
     texture_->width = 0;
     texture_->height = 0;
-    texture_->rgba.clear();
+    // The last raster's room is filled again: a label that changes every
+    // frame allocates only when it grows.
+    std::vector<uint8_t> room = texture_->TakePixelRoom();
     texture_->version += 1;
 
     TTF_Font* font = FontLibrary::Get(bold, pixelSize);
@@ -81,17 +116,16 @@ void Text::Rasterise(int pixelSize, int wrapPixels) {
     SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                       Uint32(std::max(0, wrapPixels)));
     if (!raw) return;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
+    // SDL_ttf's blended text comes as ARGB words.
+    SDL_Surface* s = raw->format->format == SDL_PIXELFORMAT_ARGB8888
+                         ? raw
+                         : SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (s != raw) SDL_FreeSurface(raw);
     if (!s) return;
     texture_->width = s->w;
     texture_->height = s->h;
-    texture_->rgba.resize(size_t(s->w) * size_t(s->h) * 4);
     SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        std::memcpy(texture_->rgba.data() + size_t(y) * size_t(s->w) * 4,
-                    static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch), size_t(s->w) * 4);
-    }
+    TakeRaster(*s, *texture_, std::move(room));
     SDL_UnlockSurface(s);
     const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
     wrappedLines_ = s->h > TTF_FontLineSkip(font) * lines + 1;
@@ -102,6 +136,13 @@ void Text::Rasterise(int pixelSize, int wrapPixels) {
     int w = 0;
     int h = 0;
     if (!last.empty() && TTF_SizeUTF8(font, last.c_str(), &w, &h) == 0) lastLinePixels_ = w;
+}
+
+void Text::OnDisable() {
+    if (gameObject().activeSelf() || !texture_) return;
+    if (size_t(texture_->width) * size_t(texture_->height) < kKeptWhileOffTexels) return;
+    texture_.reset();
+    rasterSize_ = 0; // rasterised again when drawn
 }
 
 void Text::Fill(const UiDrawContext& ctx) {

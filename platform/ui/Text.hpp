@@ -45,6 +45,11 @@ public:
     void Reflect(Reflector& r) override;
     std::string DebugText() const override { return text; }
     void Fill(const UiDrawContext& ctx) override;
+    // A big raster (a countdown figure, a banner) of a text switched off
+    // itself is let go of, and made again should the text show again. Small
+    // ones, and texts hidden with their screen, keep theirs.
+    void OnDisable() override;
+    static constexpr size_t kKeptWhileOffTexels = size_t(1) << 16;
 
     // Also a named operation, so a button can relabel something. Copied into
     // the text's own room, so a label that changes often allocates only when

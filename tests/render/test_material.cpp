@@ -117,6 +117,32 @@ TEST_F(ResourceFiles, MaterialFilesLoadTheirFieldsAndPicture) {
     EXPECT_EQ(m->texture->PixelAt(1, 1), 0xffffff80u);
 }
 
+// Big pictures few screens show stay cached only while something holds them;
+// everything else stays cached.
+TEST_F(ResourceFiles, PicturesCachedWhileHeldGoWithTheLastHolder) {
+    fs::create_directories(dir_ / "Sprites/Held");
+    ASSERT_TRUE(Texture::FromRGBA(1, 1, {255, 0, 0, 255})->SavePng((dir_ / "Sprites/Held/car.png").string()));
+    ASSERT_TRUE(Texture::FromRGBA(1, 1, {0, 255, 0, 255})->SavePng((dir_ / "Sprites/Held/early.png").string()));
+    ASSERT_TRUE(Texture::FromRGBA(1, 1, {0, 0, 255, 255})->SavePng((dir_ / "Sprites/kept.png").string()));
+    std::weak_ptr<Texture> early = Resources::Load<Texture>("Sprites/Held/early"); // cached before the rule
+    ASSERT_FALSE(early.expired());
+    Resources::CacheWhileHeld("Sprites/Held/");
+    EXPECT_TRUE(early.expired()) << "what was cached goes by the rule too";
+
+    auto car = Resources::Load<Texture>("Sprites/Held/car");
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(Resources::Load<Texture>("Sprites/Held/car"), car) << "found while held";
+    std::weak_ptr<Texture> gone = car;
+    car.reset();
+    EXPECT_TRUE(gone.expired());
+    auto again = Resources::Load<Texture>("Sprites/Held/car");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->PixelAt(0, 0), 0xff0000ffu) << "read from its file again";
+
+    std::weak_ptr<Texture> kept = Resources::Load<Texture>("Sprites/kept");
+    EXPECT_FALSE(kept.expired()) << "pictures elsewhere stay cached";
+}
+
 // Pictures painted by code are painted when their pixels are first needed,
 // once, and again only after they were let go of.
 TEST(Texture, PaintedPicturesArePaintedWhenFirstNeeded) {
@@ -172,14 +198,21 @@ TEST_F(ResourceFiles, BrokenPicturesLogAndLoadNothing) {
 }
 
 // What a window loads: the size at once, the pixels decoded on decoding threads,
-// each file once, each picture its own pixels, and a broken one logged once by
-// whoever asks for it.
+// each file once, each picture its own pixels (white and grey ones kept in the
+// channels that differ), and a broken one logged once by whoever asks for it.
 TEST_F(ResourceFiles, PicturesDecodedOnThreadsArriveWholeAndEachFileOnce) {
     constexpr int kPictures = 24;
+    const Channels kinds[] = {Channels::Rgba, Channels::Alpha, Channels::Grey, Channels::GreyAlpha};
     std::vector<std::shared_ptr<Texture>> made;
     for (int i = 0; i < kPictures; ++i) {
         std::vector<uint8_t> px(size_t(4 + i) * 3 * 4);
         for (size_t b = 0; b < px.size(); ++b) px[b] = uint8_t(b * 7 + size_t(i) * 31);
+        const Channels kind = kinds[i % 4];
+        for (size_t p = 0; kind != Channels::Rgba && p < px.size(); p += 4) {
+            const uint8_t grey = kind == Channels::Alpha ? 255 : px[p];
+            px[p + 1] = px[p + 2] = px[p] = grey;
+            if (kind == Channels::Grey) px[p + 3] = 255;
+        }
         made.push_back(Texture::FromRGBA(4 + i, 3, px));
         ASSERT_TRUE(made.back()->SavePng((dir_ / ("Sprites/p" + std::to_string(i) + ".png")).string()));
     }
@@ -205,7 +238,15 @@ TEST_F(ResourceFiles, PicturesDecodedOnThreadsArriveWholeAndEachFileOnce) {
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->width, made[0]->width);
     // Asked for in the opposite order to the queue's: each gets its own pixels.
-    for (int i = kPictures - 1; i >= 0; --i) EXPECT_EQ(soon[size_t(i)]->pixels(), made[size_t(i)]->rgba) << i;
+    for (int i = kPictures - 1; i >= 0; --i) {
+        Channels kind = Channels::Rgba;
+        const std::vector<uint8_t>* few = soon[size_t(i)]->packed(kind);
+        EXPECT_EQ(few ? kind : Channels::Rgba, kinds[i % 4]) << i;
+        if (few) {
+            EXPECT_EQ(few->size(), size_t(4 + i) * 3 * BytesPerPixel(kind)) << i;
+        }
+        EXPECT_EQ(soon[size_t(i)]->pixels(), made[size_t(i)]->rgba) << i;
+    }
     EXPECT_EQ(copy.pixels(), made[5]->rgba);
     Texture::FinishDecoding();
     EXPECT_EQ(Texture::decodesUnfinished(), 0);

@@ -300,8 +300,16 @@ TEST_F(DeviceTest, PicturesOfEveryChannelMixDrawTheirOwnColours) {
         {"grey, half seen", {200, 200, 200, 128}, Color{1.f}, {100, 100, 100}},
         {"colour", {255, 40, 0, 255}, Color{1.f}, {255, 40, 0}},
     };
-    std::vector<std::shared_ptr<Texture>> pictures;
-    for (const Case& c : cases) pictures.push_back(Texture::FromRGBA(1, 1, c.rgba));
+    std::vector<std::shared_ptr<Texture>> pictures, few;
+    for (const Case& c : cases) {
+        pictures.push_back(Texture::FromRGBA(1, 1, c.rgba));
+        // The same picture handed over in its fewest channels, as text and
+        // decoded files are.
+        few.push_back(std::make_shared<Texture>());
+        few.back()->width = few.back()->height = 1;
+        const Channels kind = ChannelsOf(c.rgba.data(), 1);
+        few.back()->SetPacked(kind, Pack(kind, c.rgba.data(), 1));
+    }
     // One picture that changes from white to colour under the same GL name.
     auto changing = Texture::FromRGBA(1, 1, {255, 255, 255, 255});
     auto draw = [&] {
@@ -309,6 +317,7 @@ TEST_F(DeviceTest, PicturesOfEveryChannelMixDrawTheirOwnColours) {
         auto& ui = engine_->GetSubsystem<UiDrawList>();
         for (size_t i = 0; i < cases.size(); ++i) {
             ui.AddRect({float(i) * 20.f, 0.f, 20.f, 20.f}, cases[i].tint, pictures[i].get());
+            ui.AddRect({float(i) * 20.f, 20.f, 20.f, 20.f}, cases[i].tint, few[i].get());
         }
         ui.AddRect({0.f, 40.f, 20.f, 20.f}, Color{1.f}, changing.get());
         engine_->Render();
@@ -322,6 +331,7 @@ TEST_F(DeviceTest, PicturesOfEveryChannelMixDrawTheirOwnColours) {
             const int got = int((px >> (24 - 8 * ch)) & 0xff);
             EXPECT_NEAR(got, cases[i].expected[ch], 2) << cases[i].what << ", channel " << ch;
         }
+        EXPECT_EQ(shot->PixelAt(int(i) * 20 + 10, 30), px) << cases[i].what << ", handed over in fewer channels";
     }
     EXPECT_EQ(shot->PixelAt(10, 50), 0xffffffffu);
     changing->rgba = {0, 0, 255, 255};

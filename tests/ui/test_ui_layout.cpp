@@ -289,7 +289,7 @@ TEST_F(UiTest, TextRasterisesOnceUntilItChanges) {
     EXPECT_NEAR(list.vertices[4].color.g, 0.8f, 1e-3f);
     EXPECT_NEAR(list.vertices[0].color.a, 0.5f, 1e-3f);
     // Some glyph pixels are opaque.
-    const auto& px = speed->texture()->rgba;
+    const auto& px = speed->texture()->pixels();
     int opaque = 0;
     for (size_t i = 3; i < px.size(); i += 4) opaque += px[i] > 200 ? 1 : 0;
     EXPECT_GT(opaque, 50);
@@ -306,6 +306,40 @@ TEST_F(UiTest, TextRasterisesOnceUntilItChanges) {
     Screen::SetSize(3840, 2160);
     Frames(1);
     EXPECT_GT(speed->texture()->height, oneLine * 3 / 2);
+}
+
+// A big raster of a text switched off itself goes with it and comes back the
+// same when the text shows again; a small one, or one hidden with its screen,
+// stays.
+TEST_F(UiTest, BigTextRastersGoWhenTheirTextIsSwitchedOff) {
+    GameObject* canvas = Build(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+      "children": [{"name": "Figure", "components": [{"type": "RectTransform", "sizeDelta": [600, 250]},
+                      {"type": "Text", "text": "3", "fontSize": 200, "bold": true}]},
+                   {"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [200, 40]},
+                      {"type": "Text", "text": "NITRO", "fontSize": 20}]},
+                   {"name": "Screen", "children": [{"name": "Banner", "components": [
+                      {"type": "RectTransform", "sizeDelta": [600, 250]},
+                      {"type": "Text", "text": "2", "fontSize": 200, "bold": true}]}]}]})");
+    auto* figure = canvas->FindChild("Figure")->GetComponent<Text>();
+    auto* label = canvas->FindChild("Label")->GetComponent<Text>();
+    auto* banner = canvas->FindChild("Screen/Banner")->GetComponent<Text>();
+    Frames(1);
+    ASSERT_NE(figure->texture(), nullptr);
+    ASSERT_NE(label->texture(), nullptr);
+    const int w = figure->texture()->width, h = figure->texture()->height;
+    ASSERT_GE(size_t(w) * size_t(h), Text::kKeptWhileOffTexels) << "no font? check fonts-dejavu-core";
+    const std::vector<uint8_t> shown = figure->texture()->pixels();
+    for (const char* o : {"Figure", "Label", "Screen"}) canvas->FindChild(o)->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(figure->texture(), nullptr);
+    EXPECT_NE(label->texture(), nullptr) << "a small raster stays";
+    EXPECT_NE(banner->texture(), nullptr) << "hidden with its screen";
+    for (const char* o : {"Figure", "Label", "Screen"}) canvas->FindChild(o)->SetActive(true);
+    Frames(1);
+    ASSERT_NE(figure->texture(), nullptr);
+    EXPECT_EQ(figure->texture()->width, w);
+    EXPECT_EQ(figure->texture()->height, h);
+    EXPECT_EQ(figure->texture()->pixels(), shown);
 }
 
 // Each font style is one open font set to the size asked for: texts of other
@@ -327,7 +361,7 @@ TEST_F(UiTest, TextsOfManySizesRasteriseAsEachAlone) {
     ASSERT_NE(small->texture(), nullptr);
     ASSERT_GT(small->texture()->width, 10) << "no font? check fonts-dejavu-core";
     const int w = small->texture()->width, h = small->texture()->height;
-    const std::vector<uint8_t> alone = small->texture()->rgba;
+    const std::vector<uint8_t> alone = small->texture()->pixels();
 
     canvas->FindChild("Big")->SetActive(true);
     canvas->FindChild("Wide")->SetActive(true);
@@ -342,7 +376,7 @@ TEST_F(UiTest, TextsOfManySizesRasteriseAsEachAlone) {
     Frames(1);
     EXPECT_EQ(small->texture()->width, w);
     EXPECT_EQ(small->texture()->height, h);
-    EXPECT_EQ(small->texture()->rgba, alone);
+    EXPECT_EQ(small->texture()->pixels(), alone);
 }
 
 } // namespace
