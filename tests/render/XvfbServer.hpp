@@ -7,6 +7,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -59,11 +62,15 @@ public:
             why = "Xvfb is not installed (scripts/bootstrap installs the xvfb package)";
             return false;
         }
-        int n = 90 + int(getpid() % 50);
-        for (int attempt = 0; attempt < 20; ++attempt, ++n) {
+        // Numbers in use are passed over without counting: servers left behind
+        // by other runs must not use up the tries.
+        const int first = 90 + int(getpid() % 50);
+        int attempts = 0;
+        for (int n = first; n < first + 400 && attempts < 20; ++n) {
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
             const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
             if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
+            ++attempts;
             const std::string name = ":" + std::to_string(n);
             const pid_t pid = fork();
             if (pid < 0) {
@@ -71,6 +78,11 @@ public:
                 return false;
             }
             if (pid == 0) {
+#ifdef __linux__
+                // The server goes with the test that started it, even when the
+                // test is killed before it can stop it.
+                prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
                 const int devnull = open("/dev/null", O_RDWR);
                 if (devnull >= 0) {
                     dup2(devnull, 1);
@@ -105,7 +117,7 @@ public:
             startedHere_ = true;
             return true;
         }
-        why = "Xvfb did not come up on any display from :" + std::to_string(90 + int(getpid() % 50));
+        why = "Xvfb did not come up on any display from :" + std::to_string(first);
         return false;
     }
 
