@@ -84,7 +84,8 @@ void Engine::ForEachLive(int step, Fn&& fn) {
 }
 
 namespace {
-constexpr uint8_t kStepBits[] = {detail::kFixedUpdateStep, detail::kUpdateStep, detail::kLateUpdateStep};
+constexpr uint8_t kStepBits[] = {detail::kFixedUpdateStep, detail::kUpdateStep, detail::kLateUpdateStep,
+                                 detail::kBeforeDrawStep};
 } // namespace
 
 void Engine::Frame(float realDt) {
@@ -154,6 +155,10 @@ Engine::SystemsPass Engine::Systems() const {
 
 void Engine::Render() {
     for (Subsystem* s : Systems()) s->Render();
+}
+
+void Engine::RunBeforeDraw() {
+    ForEachLive(3, [](Component* c) { c->BeforeDraw(); });
 }
 
 namespace {

@@ -11,7 +11,9 @@
 //   subsystems' PostUpdate (tweens)
 //   LateUpdate, then subsystems' PostLateUpdate (cameras, animation)
 //   end of frame: pending destroys are reaped, then a pending scene load runs
-// Rendering is the backend's, after Frame(), through the subsystems' Render.
+// Rendering is the backend's, after Frame(), through the subsystems' Render;
+// a frame that is drawn first runs BeforeDraw (the renderer calls
+// RunBeforeDraw just before it builds its plan).
 #pragma once
 
 #include <cstdint>
@@ -64,6 +66,9 @@ public:
     void Frame(float realDt);
     // Renders through the subsystems (the backend calls it after Frame).
     void Render();
+    // BeforeDraw on every started, active and enabled component that has one:
+    // the renderer's call, once per drawn frame, before it reads any pose.
+    void RunBeforeDraw();
 
     // Scenes.
     void RequestSceneLoad(int buildIndex);
@@ -118,7 +123,7 @@ public:
     std::unique_ptr<GameObject> TakeRoot(GameObject* object);
     void RunEnable(Component* c);
     void RunDisable(Component* c);
-    // Into or out of one step's pass (0 FixedUpdate, 1 Update, 2 LateUpdate).
+    // Into or out of one step's pass (0 FixedUpdate, 1 Update, 2 LateUpdate, 3 BeforeDraw).
     void SetStepTaken(Component* c, int step, bool take);
     void ScheduleDestroy(Object* object, float delay);
     void MakePersistent(GameObject* object);
@@ -195,7 +200,7 @@ private:
     void UnloadActiveScene();
     void ActivateRoots(GameObject* const* roots, size_t count);
     // Calls fn on each started component in the update list of one step
-    // (0 FixedUpdate, 1 Update, 2 LateUpdate).
+    // (0 FixedUpdate, 1 Update, 2 LateUpdate, 3 BeforeDraw).
     template <class Fn>
     void ForEachLive(int step, Fn&& fn);
     template <class Fn>
@@ -215,9 +220,9 @@ private:
     size_t liveHoles_ = 0;
     // The same list once per step, holding only the components whose class
     // has that step, so a pass does not walk the others.
-    static constexpr int kSteps = 3;
+    static constexpr int kSteps = 4;
     std::vector<Component*> stepLive_[kSteps];
-    size_t stepHoles_[kSteps] = {0, 0, 0};
+    size_t stepHoles_[kSteps] = {0, 0, 0, 0};
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<Handle<Object>> pendingDestroys_;
     // Emptied lists of the passes above, kept for their room so that a frame

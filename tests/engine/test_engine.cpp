@@ -163,13 +163,14 @@ TEST_F(EngineTest, ComponentLookupsFindSubclassesAndSkipTheDying) {
 class StepCounter : public Component {
     SR_CLASS(StepCounter, Component)
 public:
-    int fixed = 0, updates = 0, late = 0;
+    int fixed = 0, updates = 0, late = 0, drawn = 0;
 };
 SR_DEFINE_CLASS(StepCounter)
 class PrivateSteps : public StepCounter {
     void FixedUpdate() override { ++fixed; }
     void Update() override { ++updates; }
     void LateUpdate() override { ++late; }
+    void BeforeDraw() override { ++drawn; }
 };
 class InheritedSteps : public PrivateSteps {};
 class AddedSteps : public StepCounter {
@@ -185,11 +186,15 @@ TEST_F(EngineTest, EveryPerFrameStepAClassHasIsCalled) {
     auto* inherited = o->AddComponent<InheritedSteps>();
     auto* added = o->AddComponent<AddedSteps>();
     auto* recorder = static_cast<Recorder*>(o->AddComponent(Recorder::StaticClass())); // by class info
-    for (int i = 0; i < 3; ++i) engine.Frame(0.02f);
+    for (int i = 0; i < 3; ++i) {
+        engine.Frame(0.02f);
+        engine.RunBeforeDraw(); // as a drawn frame does
+    }
     for (StepCounter* c : {static_cast<StepCounter*>(priv), static_cast<StepCounter*>(inherited)}) {
         EXPECT_EQ(c->fixed, 3);
         EXPECT_EQ(c->updates, 3);
         EXPECT_EQ(c->late, 3);
+        EXPECT_EQ(c->drawn, 3);
     }
     EXPECT_EQ(added->updates, 3);
     EXPECT_EQ(recorder->updates, 3);
