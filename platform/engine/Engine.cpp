@@ -38,6 +38,8 @@ Engine::Engine() : active_(std::make_unique<Scene>()) {
         spareStarts_.emplace_back().reserve(64);
         spareDestroys_.emplace_back().reserve(64);
     }
+    // Passes nest a level or two deep (a scene loaded from a subsystem's step).
+    passLists_.reserve(4);
 }
 
 Engine::~Engine() {
@@ -143,8 +145,8 @@ void Engine::Frame(float realDt) {
 Engine::SystemsPass::SystemsPass(const Engine& engine, int phase)
     : engine_(engine),
       list_([&]() -> const std::vector<Subsystem*>& {
-          if (engine.passDepth_ == engine.passLists_.size()) engine.passLists_.emplace_back();
-          std::vector<Subsystem*>& list = engine.passLists_[engine.passDepth_++][size_t(phase)];
+          if (engine.passDepth_ == engine.passLists_.size()) engine.passLists_.push_back(std::make_unique<PassLists>());
+          std::vector<Subsystem*>& list = (*engine.passLists_[engine.passDepth_++])[size_t(phase)];
           // Subsystems are only ever added (and the order re-sorted then), so a
           // kept copy of the same length is still the same list.
           const std::vector<Subsystem*>& now = engine.ordered_[phase];

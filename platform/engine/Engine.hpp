@@ -277,7 +277,10 @@ private:
     std::vector<Subsystem*> ordered_[detail::kPhaseCount];
     // One list per pass under way and phase (passes nest: a scene loaded from
     // a subsystem's step), kept between frames so a pass allocates nothing.
-    mutable std::deque<std::array<std::vector<Subsystem*>, detail::kPhaseCount>> passLists_;
+    // Each depth's lists live on their own, so a nested pass that adds a
+    // depth leaves the outer pass's list where it is.
+    using PassLists = std::array<std::vector<Subsystem*>, detail::kPhaseCount>;
+    mutable std::vector<std::unique_ptr<PassLists>> passLists_;
     mutable size_t passDepth_ = 0;
     std::vector<std::string> buildScenes_;
     bool buildScenesRead_ = false;
