@@ -114,8 +114,7 @@ protected:
     // pass costs, so a component idle there for good can leave it). Staying
     // out lasts through hiding and showing again.
     void TakeFixedUpdate(bool take) { TakeStep(0, detail::kFixedUpdateStep, take); }
-    // The same for the Update and BeforeDraw passes.
-    void TakeUpdate(bool take) { TakeStep(1, detail::kUpdateStep, take); }
+    // The same for the BeforeDraw pass.
     void TakeBeforeDraw(bool take) { TakeStep(3, detail::kBeforeDrawStep, take); }
 
 private:
@@ -129,7 +128,7 @@ private:
     friend T* detail::NewComponent();
     GameObject* owner_ = nullptr;
     uint8_t steps_ = 0xff; // which of FixedUpdate, Update, LateUpdate, OnTriggerStay, BeforeDraw the class has (all unless known)
-    uint8_t skipped_ = 0;  // of those, the ones this component left (TakeFixedUpdate, TakeUpdate ...)
+    uint8_t skipped_ = 0;  // of those, the ones this component left (TakeFixedUpdate, TakeBeforeDraw)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

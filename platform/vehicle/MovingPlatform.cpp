@@ -40,19 +40,6 @@ void MovingPlatform::TakePasses() {
 
 double MovingPlatform::FrameClock() const { return hidden_ ? time_ : Time::timeAsDouble() - clockZero_; }
 
-void MovingPlatform::SetInFixedStep(bool fixed) {
-    if (fixed == inFixedStep) return;
-    if (started_ && fixed) {
-        time_ = FrameClock();
-        hidden_ = false;
-    } else if (started_) {
-        clockZero_ = Time::timeAsDouble() - time_;
-        hidden_ = !isActiveAndEnabled();
-    }
-    inFixedStep = fixed;
-    if (started_) TakePasses();
-}
-
 void MovingPlatform::OnEnable() {
     if (!hidden_) return;
     clockZero_ = Time::timeAsDouble() - time_;

@@ -5,8 +5,8 @@
 // rotating pieces are moved by the game's level props instead. Beside a
 // kinematic Rigidbody it would carry cars; alone it is decoration.
 // It runs in the fixed step on its own clock of fixed steps, so replays match.
-// Decoration that nothing rides (inFixedStep false, read when it starts;
-// SetInFixedStep switches it later) is only ever seen: its pose is worked out
+// Decoration that nothing rides (inFixedStep false; read when it starts, as
+// nothing switches at run time) is only ever seen: its pose is worked out
 // from game time when a frame is drawn (BeforeDraw) and it takes part in no
 // other pass, so a frame that draws nothing pays nothing for it. Its clock
 // stops while it is hidden.
@@ -36,9 +36,6 @@ public:
 
     // Local pose `seconds` after it started moving.
     void PoseAt(double seconds, Vec3& localPosition, Quat& localRotation) const;
-    // Moves a started platform into the fixed step or out of it, on from
-    // where its clock stands.
-    void SetInFixedStep(bool fixed);
 
     void Reflect(Reflector& r) override;
     void Start() override;
