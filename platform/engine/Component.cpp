@@ -22,8 +22,8 @@ void Component::SetEnabled(bool enabled) {
     else Engine::Get().RunDisable(this);
 }
 
-void Component::SetFixedUpdateTaken(bool take) {
-    if (Engine* e = Engine::Current()) e->SetStepTaken(this, 0, take);
+void Component::SetStepTaken(int step, bool take) {
+    if (Engine* e = Engine::Current()) e->SetStepTaken(this, step, take);
 }
 
 bool Component::CallOp(std::string_view op, const Arg& arg) {

@@ -4,6 +4,8 @@
 //   OnEnable   each time it becomes active and enabled ("shown")
 //   Start      once, before its first Update
 //   FixedUpdate, Update, LateUpdate while active and enabled
+//   BeforeDraw each frame that is drawn, after LateUpdate and the cameras,
+//              just before the picture is put together (see below)
 //   OnDisable  each time it stops being active and enabled ("hidden")
 //   OnDestroy  once, when it is reaped at the end of the frame it was destroyed in
 // Timed calls (Invoke) and routines (StartCoroutine) reach operations by name
@@ -27,7 +29,7 @@ class Collider;
 
 namespace detail {
 // A component class's steps (Component::steps_).
-enum : uint8_t { kFixedUpdateStep = 1, kUpdateStep = 2, kLateUpdateStep = 4, kTriggerStayStep = 8 };
+enum : uint8_t { kFixedUpdateStep = 1, kUpdateStep = 2, kLateUpdateStep = 4, kTriggerStayStep = 8, kBeforeDrawStep = 16 };
 } // namespace detail
 
 class Component : public Object {
@@ -67,6 +69,13 @@ public:
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    // Poses that only the picture shows (wheel models, spinning decoration),
+    // worked out from the frame's final state when a frame is drawn, and not
+    // at all in frames that draw nothing (a headless run). Nothing but the
+    // renderer may read what it writes; what it writes must not hang on how
+    // many frames were drawn (a spin is a function of time, not a sum).
+    // Reached like LateUpdate: started, active and enabled components.
+    virtual void BeforeDraw() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Trigger zones: called in the fixed step on the components of both objects.
@@ -105,25 +114,28 @@ protected:
     // has nothing to do as it is set up now, or back into it (each visit of a
     // pass costs, so a component idle there for good can leave it). Staying
     // out lasts through hiding and showing again.
-    void TakeFixedUpdate(bool take) {
-        if (bool(skipped_ & detail::kFixedUpdateStep) == take) SetFixedUpdateTaken(take);
-    }
+    void TakeFixedUpdate(bool take) { TakeStep(0, detail::kFixedUpdateStep, take); }
+    // The same for the BeforeDraw pass.
+    void TakeBeforeDraw(bool take) { TakeStep(3, detail::kBeforeDrawStep, take); }
 
 private:
-    void SetFixedUpdateTaken(bool take);
+    void TakeStep(int step, uint8_t bit, bool take) {
+        if (bool(skipped_ & bit) == take) SetStepTaken(step, take);
+    }
+    void SetStepTaken(int step, bool take);
     friend class GameObject;
     friend class Engine;
     template <class T>
     friend T* detail::NewComponent();
     GameObject* owner_ = nullptr;
-    uint8_t steps_ = 0xff; // which of FixedUpdate, Update, LateUpdate, OnTriggerStay the class has (all unless known)
-    uint8_t skipped_ = 0;  // of those, the ones this component left (TakeFixedUpdate)
+    uint8_t steps_ = 0xff; // which of FixedUpdate, Update, LateUpdate, OnTriggerStay, BeforeDraw the class has (all unless known)
+    uint8_t skipped_ = 0;  // of those, the ones this component left (TakeFixedUpdate, TakeBeforeDraw)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;     // OnEnable has run and OnDisable has not
     uint32_t liveIndex_ = 0; // position in the engine's update list
-    uint32_t stepIndex_[3] = {0, 0, 0}; // and in its list of each step the class has
+    uint32_t stepIndex_[4] = {0, 0, 0, 0}; // and in its list of each step the class has
 };
 
 template <class T>
@@ -147,6 +159,8 @@ constexpr uint8_t StepsOf() {
     using Touch = void (Component::*)(Collider&);
     if constexpr (!requires { &T::OnTriggerStay; }) steps |= kTriggerStayStep;
     else if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), Touch>) steps |= kTriggerStayStep;
+    if constexpr (!requires { &T::BeforeDraw; }) steps |= kBeforeDrawStep;
+    else if constexpr (!std::is_same_v<decltype(&T::BeforeDraw), Step>) steps |= kBeforeDrawStep;
     return steps;
 }
 

@@ -43,6 +43,8 @@ Engine::Engine() : active_(std::make_unique<Scene>()) {
     // have, so a screen shown mid-drive does not grow them.
     live_.reserve(1024);
     for (auto& list : stepLive_) list.reserve(512);
+    // Passes nest a level or two deep (a scene loaded from a subsystem's step).
+    passLists_.reserve(4);
 }
 
 Engine::~Engine() {
@@ -59,7 +61,7 @@ Engine::~Engine() {
     for (auto& list : stepLive_) list.clear();
     active_.reset();
     persistent_.roots_.clear();
-    ordered_.clear();
+    for (auto& list : ordered_) list.clear();
     subsystems_.clear();
     if (gCurrent == this) gCurrent = nullptr;
 }
@@ -67,10 +69,14 @@ Engine::~Engine() {
 Engine& Engine::Get() { return *gCurrent; }
 Engine* Engine::Current() { return gCurrent; }
 
-void Engine::AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> system) {
-    ordered_.push_back(system.get());
-    std::stable_sort(ordered_.begin(), ordered_.end(),
-                     [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
+void Engine::AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> system, uint8_t phases) {
+    // Each list in the order of the whole: by Order, then by arrival.
+    for (int k = 0; k < detail::kPhaseCount; ++k) {
+        if (!(phases & (1u << k))) continue;
+        std::vector<Subsystem*>& list = ordered_[k];
+        list.push_back(system.get());
+        std::stable_sort(list.begin(), list.end(), [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
+    }
     subsystems_.emplace(type, std::move(system));
 }
 
@@ -89,7 +95,8 @@ void Engine::ForEachLive(int step, Fn&& fn) {
 }
 
 namespace {
-constexpr uint8_t kStepBits[] = {detail::kFixedUpdateStep, detail::kUpdateStep, detail::kLateUpdateStep};
+constexpr uint8_t kStepBits[] = {detail::kFixedUpdateStep, detail::kUpdateStep, detail::kLateUpdateStep,
+                                 detail::kBeforeDrawStep};
 } // namespace
 
 void Engine::Frame(float realDt) {
@@ -100,10 +107,10 @@ void Engine::Frame(float realDt) {
     t.unscaledTime += realDt;
     if (suspended_) {
         t.deltaTime = 0.f;
-        for (Subsystem* s : Systems()) {
+        for (Subsystem* s : Systems(detail::kEarlyPhase)) {
             if (s->RunsWhileSuspended()) s->EarlyUpdate();
         }
-        for (Subsystem* s : Systems()) {
+        for (Subsystem* s : Systems(detail::kPostLatePhase)) {
             if (s->RunsWhileSuspended()) s->PostLateUpdate();
         }
         EndOfFrame();
@@ -116,7 +123,7 @@ void Engine::Frame(float realDt) {
     t.deltaTime = dt;
     t.time += dt;
 
-    for (Subsystem* s : Systems()) s->EarlyUpdate();
+    for (Subsystem* s : Systems(detail::kEarlyPhase)) s->EarlyUpdate();
     RunPendingStarts();
 
     fixedAccumulator_ += dt;
@@ -124,7 +131,7 @@ void Engine::Frame(float realDt) {
         fixedAccumulator_ -= double(t.fixedDeltaTime);
         t.inFixedStep = true;
         ForEachLive(0, [](Component* c) { c->FixedUpdate(); });
-        for (Subsystem* s : Systems()) s->FixedStep(t.fixedDeltaTime);
+        for (Subsystem* s : Systems(detail::kFixedPhase)) s->FixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
     }
 
@@ -133,32 +140,37 @@ void Engine::Frame(float realDt) {
     RunPendingStarts();
 
     ForEachLive(1, [](Component* c) { c->Update(); });
-    for (Subsystem* s : Systems()) s->PostUpdate(dt);
+    for (Subsystem* s : Systems(detail::kPostUpdatePhase)) s->PostUpdate(dt);
     ForEachLive(2, [](Component* c) { c->LateUpdate(); });
-    for (Subsystem* s : Systems()) s->PostLateUpdate();
+    for (Subsystem* s : Systems(detail::kPostLatePhase)) s->PostLateUpdate();
 
     EndOfFrame();
 }
 
-Engine::SystemsPass::SystemsPass(const Engine& engine)
+Engine::SystemsPass::SystemsPass(const Engine& engine, int phase)
     : engine_(engine),
       list_([&]() -> const std::vector<Subsystem*>& {
-          if (engine.passDepth_ == engine.passLists_.size()) engine.passLists_.emplace_back();
-          std::vector<Subsystem*>& list = engine.passLists_[engine.passDepth_++];
+          if (engine.passDepth_ == engine.passLists_.size()) engine.passLists_.push_back(std::make_unique<PassLists>());
+          std::vector<Subsystem*>& list = (*engine.passLists_[engine.passDepth_++])[size_t(phase)];
           // Subsystems are only ever added (and the order re-sorted then), so a
           // kept copy of the same length is still the same list.
-          if (list.size() != engine.ordered_.size()) list = engine.ordered_; // reuses the list's room
+          const std::vector<Subsystem*>& now = engine.ordered_[phase];
+          if (list.size() != now.size()) list = now; // reuses the list's room
           return list;
       }()) {}
 
-Engine::SystemsPass Engine::Systems() const {
+Engine::SystemsPass Engine::Systems(int phase) const {
     // A copy: a subsystem made during a pass (the first sound a click plays)
     // joins from the next pass on.
-    return SystemsPass(*this);
+    return SystemsPass(*this, phase);
 }
 
 void Engine::Render() {
-    for (Subsystem* s : Systems()) s->Render();
+    for (Subsystem* s : Systems(detail::kRenderPhase)) s->Render();
+}
+
+void Engine::RunBeforeDraw() {
+    ForEachLive(3, [](Component* c) { c->BeforeDraw(); });
 }
 
 namespace {

@@ -11,9 +11,12 @@
 //   subsystems' PostUpdate (tweens)
 //   LateUpdate, then subsystems' PostLateUpdate (cameras, animation)
 //   end of frame: pending destroys are reaped, then a pending scene load runs
-// Rendering is the backend's, after Frame(), through the subsystems' Render.
+// Rendering is the backend's, after Frame(), through the subsystems' Render;
+// a frame that is drawn first runs BeforeDraw (the renderer calls
+// RunBeforeDraw just before it builds its plan).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,7 +33,8 @@
 namespace sr {
 
 // A piece of the platform that takes part in the frame. Owned by the engine;
-// created on first use through Engine::GetSubsystem<T>().
+// created on first use through Engine::GetSubsystem<T>(). A phase's pass
+// visits only the subsystems whose class has a step of that phase.
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
@@ -47,6 +51,33 @@ public:
     virtual void OnSceneUnload() {}
     virtual void OnSceneLoaded() {}
 };
+
+namespace detail {
+// The frame phases a subsystem class has its own step for (Engine runs a
+// phase's pass over those only); "all" is every subsystem.
+enum SubsystemPhase : int { kEarlyPhase, kFixedPhase, kPostUpdatePhase, kPostLatePhase, kRenderPhase, kAllPhases };
+constexpr int kPhaseCount = kAllPhases + 1;
+
+// Like the component steps: a step T (or a base between it and Subsystem)
+// declares counts; one it cannot name counts as declared.
+template <class T>
+constexpr uint8_t PhasesOf() {
+    using Step = void (Subsystem::*)();
+    using TimedStep = void (Subsystem::*)(float);
+    uint8_t phases = 1u << kAllPhases;
+    if constexpr (!requires { &T::EarlyUpdate; }) phases |= 1u << kEarlyPhase;
+    else if constexpr (!std::is_same_v<decltype(&T::EarlyUpdate), Step>) phases |= 1u << kEarlyPhase;
+    if constexpr (!requires { &T::FixedStep; }) phases |= 1u << kFixedPhase;
+    else if constexpr (!std::is_same_v<decltype(&T::FixedStep), TimedStep>) phases |= 1u << kFixedPhase;
+    if constexpr (!requires { &T::PostUpdate; }) phases |= 1u << kPostUpdatePhase;
+    else if constexpr (!std::is_same_v<decltype(&T::PostUpdate), TimedStep>) phases |= 1u << kPostUpdatePhase;
+    if constexpr (!requires { &T::PostLateUpdate; }) phases |= 1u << kPostLatePhase;
+    else if constexpr (!std::is_same_v<decltype(&T::PostLateUpdate), Step>) phases |= 1u << kPostLatePhase;
+    if constexpr (!requires { &T::Render; }) phases |= 1u << kRenderPhase;
+    else if constexpr (!std::is_same_v<decltype(&T::Render), Step>) phases |= 1u << kRenderPhase;
+    return phases;
+}
+} // namespace detail
 
 class Engine {
 public:
@@ -65,6 +96,9 @@ public:
     void Frame(float realDt);
     // Renders through the subsystems (the backend calls it after Frame).
     void Render();
+    // BeforeDraw on every started, active and enabled component that has one:
+    // the renderer's call, once per drawn frame, before it reads any pose.
+    void RunBeforeDraw();
 
     // Scenes.
     void RequestSceneLoad(int buildIndex);
@@ -86,7 +120,7 @@ public:
         if (it != subsystems_.end()) return Keep(static_cast<T*>(it->second.get()));
         auto owned = std::make_unique<T>();
         T& ref = *owned;
-        AddSubsystem(std::type_index(typeid(T)), std::move(owned));
+        AddSubsystem(std::type_index(typeid(T)), std::move(owned), detail::PhasesOf<T>());
         return Keep(&ref);
     }
     template <class T>
@@ -119,7 +153,7 @@ public:
     std::unique_ptr<GameObject> TakeRoot(GameObject* object);
     void RunEnable(Component* c);
     void RunDisable(Component* c);
-    // Into or out of one step's pass (0 FixedUpdate, 1 Update, 2 LateUpdate).
+    // Into or out of one step's pass (0 FixedUpdate, 1 Update, 2 LateUpdate, 3 BeforeDraw).
     void SetStepTaken(Component* c, int step, bool take);
     void ScheduleDestroy(Object* object, float delay);
     void MakePersistent(GameObject* object);
@@ -169,11 +203,11 @@ private:
         if (!tearingDown_) Kept<T>() = KeptOne<T>{serial_, system};
         return *system;
     }
-    void AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> system);
+    void AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> system, uint8_t phases);
     // The subsystems as a pass over them starts, in order (see Systems()).
     class SystemsPass {
     public:
-        SystemsPass(const Engine& engine);
+        SystemsPass(const Engine& engine, int phase);
         ~SystemsPass() { --engine_.passDepth_; }
         SystemsPass(const SystemsPass&) = delete;
         SystemsPass& operator=(const SystemsPass&) = delete;
@@ -184,7 +218,8 @@ private:
         const Engine& engine_;
         const std::vector<Subsystem*>& list_;
     };
-    SystemsPass Systems() const;
+    // Those with a step of that phase (detail::SubsystemPhase), or all.
+    SystemsPass Systems(int phase = detail::kAllPhases) const;
     void RunPendingStarts();
     void RunTimers();
     void RunRoutines();
@@ -196,7 +231,7 @@ private:
     void UnloadActiveScene();
     void ActivateRoots(GameObject* const* roots, size_t count);
     // Calls fn on each started component in the update list of one step
-    // (0 FixedUpdate, 1 Update, 2 LateUpdate).
+    // (0 FixedUpdate, 1 Update, 2 LateUpdate, 3 BeforeDraw).
     template <class Fn>
     void ForEachLive(int step, Fn&& fn);
     template <class Fn>
@@ -216,9 +251,9 @@ private:
     size_t liveHoles_ = 0;
     // The same list once per step, holding only the components whose class
     // has that step, so a pass does not walk the others.
-    static constexpr int kSteps = 3;
+    static constexpr int kSteps = 4;
     std::vector<Component*> stepLive_[kSteps];
-    size_t stepHoles_[kSteps] = {0, 0, 0};
+    size_t stepHoles_[kSteps] = {0, 0, 0, 0};
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<Handle<Object>> pendingDestroys_;
     // Emptied lists of the passes above, kept for their room so that a frame
@@ -239,10 +274,14 @@ private:
     std::vector<RoutineEntry> routines_;
     uint64_t routineSeq_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
-    std::vector<Subsystem*> ordered_;
-    // One list per pass under way (passes nest: a scene loaded from a
-    // subsystem's step), kept between frames so a pass allocates nothing.
-    mutable std::deque<std::vector<Subsystem*>> passLists_;
+    // In order, per phase: the ones with a step of it, and (kAllPhases) all.
+    std::vector<Subsystem*> ordered_[detail::kPhaseCount];
+    // One list per pass under way and phase (passes nest: a scene loaded from
+    // a subsystem's step), kept between frames so a pass allocates nothing.
+    // Each depth's lists live on their own, so a nested pass that adds a
+    // depth leaves the outer pass's list where it is.
+    using PassLists = std::array<std::vector<Subsystem*>, detail::kPhaseCount>;
+    mutable std::vector<std::unique_ptr<PassLists>> passLists_;
     mutable size_t passDepth_ = 0;
     std::vector<std::string> buildScenes_;
     bool buildScenesRead_ = false;

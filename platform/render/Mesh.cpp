@@ -66,10 +66,17 @@ void Mesh::Append(const Mesh& other, const Mat4& transform) {
     // A mirroring transform turns the winding inside out; swap two corners back.
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.f;
     vertices.reserve(vertices.size() + other.vertices.size());
+    // The bounds go on from where they stand over the vertices so far: the
+    // same comparisons, in the same order, as working them out over the
+    // whole mesh again, without walking it once per piece merged into it.
+    Vec3 lo = boundsMin, hi = boundsMax;
     for (const MeshVertex& v : other.vertices) {
         MeshVertex w = v;
         w.position = Vec3(transform * Vec4(v.position, 1.f));
         w.normal = glm::normalize(normalMatrix * v.normal);
+        if (vertices.empty()) lo = hi = w.position;
+        lo = glm::min(lo, w.position);
+        hi = glm::max(hi, w.position);
         vertices.push_back(w);
     }
     indices.reserve(indices.size() + other.indices.size());
@@ -80,7 +87,12 @@ void Mesh::Append(const Mesh& other, const Mat4& transform) {
         if (mirrored) indices.insert(indices.end(), {a, c, b});
         else indices.insert(indices.end(), {a, b, c});
     }
-    RecalculateBounds();
+    if (!vertices.empty()) {
+        boundsMin = lo;
+        boundsMax = hi;
+    } else {
+        boundsMin = boundsMax = Vec3{0.f};
+    }
     ++version;
 }
 

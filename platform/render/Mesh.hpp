@@ -42,7 +42,9 @@ public:
     void RecalculateBounds();
     size_t triangleCount() const { return indices.size() / 3; }
     // Adds another mesh's triangles, moved by `transform` (composed models: a
-    // car body from boxes, a course piece from its parts). Bounds are updated.
+    // car body from boxes, a course piece from its parts). Bounds are updated
+    // from the ones it had: after editing vertices by hand, RecalculateBounds
+    // before appending.
     void Append(const Mesh& other, const Mat4& transform = Mat4{1.f});
 
     // size: full extents.

@@ -171,6 +171,8 @@ void Renderer::UpdatePlanWanted() {
 
 void Renderer::Render() {
     if (!buildsPlan_) return;
+    // Poses only a picture shows are worked out now, from the frame's end state.
+    Engine::Get().RunBeforeDraw();
     BuildPlan();
     if (device_) device_->Draw(plan_);
 }

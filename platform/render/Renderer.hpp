@@ -10,6 +10,8 @@
 // same draw counts as a window) unless SetSkipsUnusedPlans is on: then a
 // headless frame builds no plan and no UI draw list at all, except while the
 // F3 overlay shows or after RequestPlan (the headless game runs this way).
+// A frame that builds its plan first runs the components' BeforeDraw, so
+// poses only the picture shows exist exactly when a picture is made.
 //
 // Shadows: one shadow map from the sun. The casters (MeshRenderer.castShadows,
 // opaque) within kShadowRadius of the caster nearest the camera (the player's

@@ -525,7 +525,7 @@ void CarController::Update() {
     }
 }
 
-void CarController::LateUpdate() {
+void CarController::BeforeDraw() {
     // The wheels' poses are the stepped ones; the body may be drawn between
     // steps. Carried over in the body's frame, the wheels stay on the body.
     const Rigidbody* rb = rigidbody();

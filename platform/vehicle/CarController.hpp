@@ -3,8 +3,9 @@
 // centre of mass, steer; the `drive` setting says which ones are powered; the
 // rear ones take the handbrake). Each fixed step it turns the five inputs into
 // wheel torques and steering, adds down force and the nitrous thrust, keeps the
-// car steady in the air, and updates its read-outs; each frame it poses the
-// wheel models.
+// car steady in the air, and updates its read-outs; each drawn frame it poses
+// the wheel models (nothing else reads them, so a frame that draws nothing
+// leaves them be).
 //
 // Inputs: the game writes `sharedInput` (the HUD's buttons and keys) every
 // update and every car with useSharedInput reads it; a car driven otherwise
@@ -121,7 +122,7 @@ public:
     void OnEnable() override;
     void FixedUpdate() override;
     void Update() override;
-    void LateUpdate() override;
+    void BeforeDraw() override;
 
 private:
     struct WheelSlot {

@@ -25,6 +25,31 @@ void MovingPlatform::Start() {
     restPosition_ = transform().localPosition;
     restRotation_ = transform().localRotation;
     started_ = true;
+    // The frame clock runs from this frame on, this frame's time included.
+    // Game time is a sum of float frame times kept in a double, which stays
+    // exact for hours of play, so the clock reads exactly the sum of the
+    // frame times it has seen, as if it had added them up frame by frame.
+    clockZero_ = Time::timeAsDouble() - double(Time::deltaTime());
+    TakePasses();
+}
+
+void MovingPlatform::TakePasses() {
+    TakeFixedUpdate(inFixedStep);
+    TakeBeforeDraw(!inFixedStep);
+}
+
+double MovingPlatform::FrameClock() const { return hidden_ ? time_ : Time::timeAsDouble() - clockZero_; }
+
+void MovingPlatform::OnEnable() {
+    if (!hidden_) return;
+    clockZero_ = Time::timeAsDouble() - time_;
+    hidden_ = false;
+}
+
+void MovingPlatform::OnDisable() {
+    if (!started_ || inFixedStep) return;
+    time_ = FrameClock();
+    hidden_ = true;
 }
 
 namespace {
@@ -104,14 +129,11 @@ void MovingPlatform::Advance(float dt) {
     PoseAt(time_, t.localPosition, t.localRotation);
 }
 
-void MovingPlatform::FixedUpdate() {
-    if (inFixedStep) Advance(Time::fixedDeltaTime());
-    else TakeFixedUpdate(false); // moved each frame: the fixed-step pass need not visit it
-}
+void MovingPlatform::FixedUpdate() { Advance(Time::fixedDeltaTime()); }
 
-void MovingPlatform::Update() {
-    if (!inFixedStep) Advance(Time::deltaTime());
-    else TakeFixedUpdate(true); // switched to the fixed step since: back into its pass
+void MovingPlatform::BeforeDraw() {
+    Transform& t = transform();
+    PoseAt(FrameClock(), t.localPosition, t.localRotation);
 }
 
 } // namespace sr

@@ -163,13 +163,14 @@ TEST_F(EngineTest, ComponentLookupsFindSubclassesAndSkipTheDying) {
 class StepCounter : public Component {
     SR_CLASS(StepCounter, Component)
 public:
-    int fixed = 0, updates = 0, late = 0;
+    int fixed = 0, updates = 0, late = 0, drawn = 0;
 };
 SR_DEFINE_CLASS(StepCounter)
 class PrivateSteps : public StepCounter {
     void FixedUpdate() override { ++fixed; }
     void Update() override { ++updates; }
     void LateUpdate() override { ++late; }
+    void BeforeDraw() override { ++drawn; }
 };
 class InheritedSteps : public PrivateSteps {};
 class AddedSteps : public StepCounter {
@@ -185,15 +186,79 @@ TEST_F(EngineTest, EveryPerFrameStepAClassHasIsCalled) {
     auto* inherited = o->AddComponent<InheritedSteps>();
     auto* added = o->AddComponent<AddedSteps>();
     auto* recorder = static_cast<Recorder*>(o->AddComponent(Recorder::StaticClass())); // by class info
-    for (int i = 0; i < 3; ++i) engine.Frame(0.02f);
+    for (int i = 0; i < 3; ++i) {
+        engine.Frame(0.02f);
+        engine.RunBeforeDraw(); // as a drawn frame does
+    }
     for (StepCounter* c : {static_cast<StepCounter*>(priv), static_cast<StepCounter*>(inherited)}) {
         EXPECT_EQ(c->fixed, 3);
         EXPECT_EQ(c->updates, 3);
         EXPECT_EQ(c->late, 3);
+        EXPECT_EQ(c->drawn, 3);
     }
     EXPECT_EQ(added->updates, 3);
     EXPECT_EQ(recorder->updates, 3);
     EXPECT_EQ(quiet->updates, 0);
+}
+
+// Each phase's pass runs the subsystems that have a step of it, by Order then
+// by arrival, whichever way a class has the step (its own, private, or
+// inherited); one made during a pass joins from the next pass of that phase.
+std::vector<std::string> gSystemSteps;
+struct LoggingSystem : Subsystem {
+    explicit LoggingSystem(std::string n, int order) : name(std::move(n)), order(order) {}
+    int Order() const override { return order; }
+    void Note(const char* step) { gSystemSteps.push_back(name + ":" + step); }
+    std::string name;
+    int order;
+};
+struct EarlyAndLate : LoggingSystem {
+    EarlyAndLate() : LoggingSystem("early+late", 5) {}
+    void EarlyUpdate() override { Note("early"); }
+    void PostLateUpdate() override { Note("postLate"); }
+};
+struct InheritsEarlyAndLate : EarlyAndLate {
+    InheritsEarlyAndLate() { name = "inherited", order = 0; }
+};
+class PrivateSystemSteps : public LoggingSystem {
+public:
+    PrivateSystemSteps() : LoggingSystem("private", -1) {}
+
+private:
+    void FixedStep(float) override { Note("fixed"); }
+    void PostUpdate(float) override { Note("post"); }
+    void Render() override { Note("render"); }
+};
+struct MadeInAPass : LoggingSystem {
+    MadeInAPass() : LoggingSystem("late comer", -5) {}
+    void EarlyUpdate() override { Note("early"); }
+    void PostUpdate(float) override { Note("post"); }
+};
+struct MakesOneInItsPass : LoggingSystem {
+    MakesOneInItsPass() : LoggingSystem("maker", 9) {}
+    void PostUpdate(float) override {
+        Note("post");
+        Engine::Get().GetSubsystem<MadeInAPass>();
+    }
+};
+
+TEST_F(EngineTest, EachPhaseRunsTheSubsystemsWithThatStepInOrder) {
+    Engine engine;
+    gSystemSteps.clear();
+    engine.GetSubsystem<EarlyAndLate>();
+    engine.GetSubsystem<InheritsEarlyAndLate>();
+    engine.GetSubsystem<PrivateSystemSteps>();
+    engine.GetSubsystem<MakesOneInItsPass>();
+    engine.Frame(0.02f);
+    engine.Render();
+    EXPECT_EQ(gSystemSteps, (std::vector<std::string>{"inherited:early", "early+late:early", "private:fixed",
+                                                      "private:post", "maker:post", "inherited:postLate",
+                                                      "early+late:postLate", "private:render"}));
+    gSystemSteps.clear();
+    engine.Frame(0.f);
+    EXPECT_EQ(gSystemSteps, (std::vector<std::string>{"late comer:early", "inherited:early", "early+late:early",
+                                                      "late comer:post", "private:post", "maker:post",
+                                                      "inherited:postLate", "early+late:postLate"}));
 }
 
 // A component idle in the fixed step can leave that pass and come back; it

@@ -400,14 +400,17 @@ TEST_F(TestCourse, PlatformsMoveAndTurnOnTheirOwnClock) {
 
 // Every coin turns on the same clock, so their turns are worked out once and
 // shared: each spinner must still turn by its own spin, axis and clock (one
-// started later keeps its own), on the spot, and the coin's trigger, which
-// is not on the turning part, stays exactly as it was built.
+// started later keeps its own; a hidden one's clock stops), on the spot, and
+// the coin's trigger, which is not on the turning part, stays exactly as it
+// was built. Coins are posed only in frames that are drawn, and here only a
+// few are: the turn must not hang on how many were.
 TEST_F(TestCourse, CoinsSpinOnTheSpotEachOnItsOwnClock) {
     struct Spinner {
         MovingPlatform* m;
         Quat rest;
         Vec3 at;
         int fromFrame;
+        int hiddenFrames = 0;
     };
     std::vector<Spinner> spinners;
     for (GameObject* coin : Children("Coins")) {
@@ -421,8 +424,10 @@ TEST_F(TestCourse, CoinsSpinOnTheSpotEachOnItsOwnClock) {
     ASSERT_TRUE(trigger && trigger->isTrigger());
     const Vec3 triggerAt = coin->transform().position(), triggerSize = trigger->size();
     const Quat triggerRot = coin->transform().rotation();
-    constexpr int kLateFrom = 7, kFrames = 57;
-    Steps(kLateFrom);
+    constexpr int kLateFrom = 7, kHidden = 10, kFrames = 57;
+    Steps(kLateFrom - 2);
+    engine.Render();
+    Steps(2);
     GameObject* late = GameObject::Create("LateCoin");
     late->transform().localRotation = QuatFromEuler({0.f, 30.f, 0.f});
     auto* lateSpin = late->AddComponent<MovingPlatform>();
@@ -430,11 +435,17 @@ TEST_F(TestCourse, CoinsSpinOnTheSpotEachOnItsOwnClock) {
     lateSpin->axis = {0.f, 2.f, 0.5f};
     lateSpin->inFixedStep = false;
     spinners.push_back({lateSpin, late->transform().localRotation, late->transform().localPosition, kLateFrom});
-    Steps(kFrames - kLateFrom);
+    Spinner& hidden = spinners[1];
+    hidden.hiddenFrames = kHidden;
+    hidden.m->gameObject().SetActive(false);
+    Steps(kHidden);
+    hidden.m->gameObject().SetActive(true);
+    Steps(kFrames - kLateFrom - kHidden);
+    engine.Render();
     for (const Spinner& s : spinners) {
         SCOPED_TRACE(s.m->gameObject().Path());
         double clock = 0.0;
-        for (int i = s.fromFrame; i < kFrames; ++i) clock += double(kStep);
+        for (int i = s.fromFrame + s.hiddenFrames; i < kFrames; ++i) clock += double(kStep);
         const float angle = float(std::fmod(double(s.m->spin) * clock, 360.0));
         const Quat want = s.rest * glm::angleAxis(glm::radians(angle), glm::normalize(s.m->axis));
         EXPECT_LT(glm::degrees(glm::angle(glm::inverse(want) * s.m->transform().localRotation)), 0.01f);

@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/vehicle/Autopilot.hpp"
 #include "platform/vehicle/DrivingLine.hpp"
 
@@ -69,7 +70,8 @@ TEST_P(EveryVehicle, TemplateHasFourWheelsABodyAndStandsOnThem) {
 }
 
 // The wheel models are drawn where the wheels are: turned by the steering and
-// the roll, on the body, also when a part above them is scaled or moved.
+// the roll, on the body, also when a part above them is scaled or moved, and
+// in a headless frame asked for a picture.
 TEST_P(EveryVehicle, WheelModelsAreDrawnAtTheWheels) {
     FlatGround(300.f);
     CarController* car = Spawn(GetParam(), Vec3(0.f, 0.5f, 0.f));
@@ -77,7 +79,9 @@ TEST_P(EveryVehicle, WheelModelsAreDrawnAtTheWheels) {
     car->input.gas = 1.f;
     car->input.steer = 0.6f;
     Seconds(1.5f);
+    // As a drawn frame ends.
     auto check = [&](const char* what) {
+        engine.Render();
         for (const auto& h : car->wheels()) {
             SCOPED_TRACE(std::string(what) + " " + h->gameObject().name);
             const GameObject* model = h->gameObject().FindChild("Model");
@@ -102,6 +106,11 @@ TEST_P(EveryVehicle, WheelModelsAreDrawnAtTheWheels) {
     wheels->transform().localRotation = QuatFromEuler(Vec3(0.f, 2.f, 0.f)) * wheels->transform().localRotation;
     Steps(1);
     check("a part above them moved");
+    Renderer::Get()->SetSkipsUnusedPlans(true);
+    Seconds(0.5f);
+    Renderer::Get()->RequestPlan();
+    Steps(1);
+    check("headless, a picture asked for");
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, EveryVehicle, ::testing::ValuesIn(kVehicles));
