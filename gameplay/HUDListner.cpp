@@ -173,7 +173,8 @@ void HUDListner::OnDisable() {
 void HUDListner::Update() {
     sr::CarController* car = GameplayLink::SpawnedCar();
     if (car) nosValue = car->nitrous;
-    if (sr::Text* t = speedVal.Get()) t->SetText(std::to_string(int(std::lround(VehicleSpeed()))));
+    const float kmh = car ? car->speed : 0.f; // VehicleSpeed(), with the car already found
+    if (sr::Text* t = speedVal.Get()) t->SetText(std::to_string(int(std::lround(kmh))));
     if (sr::Image* img = nosImg.Get()) img->SetFillAmount(nosValue / 100.f);
     UpdateTxts();
 

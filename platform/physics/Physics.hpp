@@ -91,6 +91,14 @@ public:
     static size_t RaycastProbes(std::span<const RayProbe> probes, std::span<ProbeHit> hits,
                                 const Rigidbody* ignore = nullptr, int layerMask = kDefaultRaycastLayers,
                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Whether probes lying wholly inside the box from lo to hi may hit
+    // anything. False only when RaycastProbes (same ignore and triggers)
+    // surely finds nothing for them, which this tells for less than the
+    // probes cost, and without their work of laying them out; true whenever
+    // it cannot tell cheaply (changes not yet placed, nothing kept for the
+    // box). Changes nothing, not even by placing what is pending.
+    static bool ProbesMayHit(const Vec3& lo, const Vec3& hi, const Rigidbody* ignore = nullptr,
+                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Static colliders (no Rigidbody) are placed when they are enabled. One
     // moved afterwards is noticed within a few steps; this places every one

@@ -419,6 +419,17 @@ struct PhysicsWorld::Impl {
         }
     }
     void ForgetNearStatics() { nearStatics.valid = nearWheels.valid = false; }
+    // Whether `near` holds a list taken for a box around the one from lo to hi.
+    static bool Covers(const NearStatics& near, const btVector3& lo, const btVector3& hi) {
+        return near.valid && near.lo.x() <= lo.x() && near.lo.y() <= lo.y() && near.lo.z() <= lo.z() &&
+               hi.x() <= near.hi.x() && hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
+    }
+    // Calls `f(object, proxy)` for each object whose broadphase bounds meet
+    // `box`, from the probes' kept list, the bodies and the triggers riding on
+    // them, with the group filter Bullet's ray test uses; stops when f returns
+    // false. `skip` (may be null) is left out.
+    template <class F>
+    void ForEachProbeCandidate(const btDbvtVolume& box, int mask, const btCollisionObject* skip, F&& f);
     // Makes `near` hold what lies around the box from lo to hi (taken afresh
     // when the box is not inside the one it was taken for).
     void KeepNear(NearStatics& near, const btVector3& lo, const btVector3& hi);
@@ -1212,10 +1223,7 @@ void PhysicsWorld::Impl::DispatchTouches() {
 }
 
 void PhysicsWorld::Impl::KeepNear(NearStatics& near, const btVector3& boxLo, const btVector3& boxHi) {
-    if (near.valid && near.lo.x() <= boxLo.x() && near.lo.y() <= boxLo.y() && near.lo.z() <= boxLo.z() &&
-        boxHi.x() <= near.hi.x() && boxHi.y() <= near.hi.y() && boxHi.z() <= near.hi.z()) {
-        return;
-    }
+    if (Covers(near, boxLo, boxHi)) return;
     // One walk of the broadphase for a box with room around the one asked for.
     struct Collect : btDbvt::ICollide {
         Collect(std::vector<btDbvtProxy*>* o, bool s) : out(o), solidOnly(s) {}
@@ -1482,6 +1490,53 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     return out;
 }
 
+template <class F>
+void PhysicsWorld::Impl::ForEachProbeCandidate(const btDbvtVolume& box, int mask, const btCollisionObject* skip,
+                                               F&& f) {
+    auto consider = [&](btBroadphaseProxy* handle) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(handle);
+        if (!(proxy->m_collisionFilterGroup & mask) || !(kGroupQuery & proxy->m_collisionFilterMask)) return true;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o == skip || !Intersect(proxy->leaf->volume, box)) return true;
+        return f(o, *proxy);
+    };
+    for (btDbvtProxy* proxy : nearStatics.proxies) {
+        if (!consider(proxy)) return;
+    }
+    for (const auto& b : bodies) {
+        if (b->inWorld && b->body->getBroadphaseHandle() && !consider(b->body->getBroadphaseHandle())) return;
+    }
+    for (ColliderRec* o : followers) {
+        if (o->object->getBroadphaseHandle() && !consider(o->object->getBroadphaseHandle())) return;
+    }
+}
+
+namespace {
+// The group filter of a probe query.
+int ProbeMask(bool hitTriggers) {
+    return kGroupStatic | kGroupDynamic | kGroupKinematic | (hitTriggers ? kGroupTrigger : 0);
+}
+// A little room: the broadphase's ray test may take a box the ray only grazes.
+const btVector3 kProbeSlack(1e-2f, 1e-2f, 1e-2f);
+} // namespace
+
+bool PhysicsWorld::ProbesMayHit(const Vec3& lo, const Vec3& hi, const Rigidbody* ignore,
+                                QueryTriggerInteraction triggers) {
+    Impl& s = *impl_;
+    // Pending changes are placed by the probes (which may be measured for
+    // the world as it is before that), and a list is taken afresh only by
+    // them: this tells only from a kept list that covers the box, in a world
+    // with nothing pending, and so changes nothing.
+    if (s.dirty) return true;
+    const btVector3 boxLo = ToBt(lo) - kProbeSlack, boxHi = ToBt(hi) + kProbeSlack;
+    if (!Impl::Covers(s.nearStatics, boxLo, boxHi)) return true;
+    bool any = false;
+    const btCollisionObject* skip = ignore && ignore->rec_ ? ignore->rec_->body.get() : nullptr;
+    s.ForEachProbeCandidate(btDbvtVolume::FromMM(boxLo, boxHi), ProbeMask(HitsTriggers(triggers)), skip,
+                            [&](btCollisionObject*, const btDbvtProxy&) { return !(any = true); });
+    return any;
+}
+
 size_t PhysicsWorld::RaycastProbes(std::span<const RayProbe> probes, std::span<ProbeHit> out, const Rigidbody* ignore,
                                    int layerMask, QueryTriggerInteraction triggers) {
     // A handful at a time, so the rays live on the stack.
@@ -1526,32 +1581,15 @@ size_t PhysicsWorld::RaycastProbes(std::span<const RayProbe> probes, std::span<P
 
     // One walk of the broadphase for every probe: the objects whose bounds
     // meet the box around them, with the group filter Bullet's ray test uses.
-    const int mask = kGroupStatic | kGroupDynamic | kGroupKinematic | (hitTriggers ? kGroupTrigger : 0);
-    const btCollisionObject* skip = nullptr;
-    if (ignore && ignore->rec_) skip = ignore->rec_->body.get();
     s.probeCandidates.clear();
-    // A little room: the broadphase's ray test may take a box the ray only grazes.
-    const btVector3 slack(1e-2f, 1e-2f, 1e-2f);
-    const btVector3 boxLo = lo - slack, boxHi = hi + slack;
-    const btDbvtVolume box = btDbvtVolume::FromMM(boxLo, boxHi);
-    Impl::NearStatics& near = s.nearStatics;
-    s.KeepNear(near, boxLo, boxHi);
-    // The objects whose bounds meet the box around the probes, with the group
-    // filter Bullet's ray test uses.
-    auto consider = [&](btBroadphaseProxy* handle) {
-        const auto* proxy = static_cast<const btDbvtProxy*>(handle);
-        if (!(proxy->m_collisionFilterGroup & mask) || !(kGroupQuery & proxy->m_collisionFilterMask)) return;
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (o == skip || !Intersect(proxy->leaf->volume, box)) return;
-        s.probeCandidates.push_back({o, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()});
-    };
-    for (btDbvtProxy* proxy : near.proxies) consider(proxy);
-    for (const auto& b : s.bodies) {
-        if (b->inWorld && b->body->getBroadphaseHandle()) consider(b->body->getBroadphaseHandle());
-    }
-    for (ColliderRec* o : s.followers) {
-        if (o->object->getBroadphaseHandle()) consider(o->object->getBroadphaseHandle());
-    }
+    const btVector3 boxLo = lo - kProbeSlack, boxHi = hi + kProbeSlack;
+    s.KeepNear(s.nearStatics, boxLo, boxHi);
+    const btCollisionObject* skip = ignore && ignore->rec_ ? ignore->rec_->body.get() : nullptr;
+    s.ForEachProbeCandidate(btDbvtVolume::FromMM(boxLo, boxHi), ProbeMask(hitTriggers), skip,
+                            [&](btCollisionObject* o, const btDbvtProxy& proxy) {
+                                s.probeCandidates.push_back({o, proxy.leaf->volume.Mins(), proxy.leaf->volume.Maxs()});
+                                return true;
+                            });
     if (s.probeCandidates.empty()) return 0; // nothing near: no probe can hit
 
     // Each probe against the candidates its ray meets, the way Bullet's own
@@ -1694,6 +1732,11 @@ size_t Physics::RaycastProbes(std::span<const RayProbe> probes, std::span<ProbeH
                               int layerMask, QueryTriggerInteraction triggers) {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w ? w->RaycastProbes(probes, hits, ignore, layerMask, triggers) : 0;
+}
+
+bool Physics::ProbesMayHit(const Vec3& lo, const Vec3& hi, const Rigidbody* ignore, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->ProbesMayHit(lo, hi, ignore, triggers);
 }
 
 void Physics::SyncTransforms() {

@@ -76,6 +76,7 @@ public:
                                        int layerMask, QueryTriggerInteraction triggers);
     size_t RaycastProbes(std::span<const RayProbe> probes, std::span<ProbeHit> hits, const Rigidbody* ignore,
                          int layerMask, QueryTriggerInteraction triggers);
+    bool ProbesMayHit(const Vec3& lo, const Vec3& hi, const Rigidbody* ignore, QueryTriggerInteraction triggers);
 
     // Counters for tests, benchmarks and the debug overlay.
     int lastSubsteps() const { return lastSubsteps_; }

@@ -44,9 +44,19 @@ DrivingLine* Autopilot::Line() {
 float Autopilot::Wheelbase(const CarController& c) const {
     float front = -1e9f, rear = 1e9f;
     const Mat4 toCar = c.transform().worldToLocalMatrix(); // once, not per wheel
+    // The wheels' world positions, as Transform::position() works them out,
+    // with the world matrix of a parent they share read once.
+    const Transform* parent = nullptr;
+    Mat4 parentWorld{1.f};
     for (const auto& h : c.wheels()) {
         if (const WheelCollider* w = h.Get()) {
-            const float z = Vec3(toCar * Vec4(w->transform().position(), 1.f)).z;
+            const Transform& wt = w->transform();
+            if (wt.parent() != parent) {
+                parent = wt.parent();
+                if (parent) parentWorld = parent->localToWorldMatrix();
+            }
+            const Vec3 world = parent ? Vec3(parentWorld * Vec4(wt.localPosition, 1.f)) : wt.localPosition;
+            const float z = Vec3(toCar * Vec4(world, 1.f)).z;
             front = std::max(front, z);
             rear = std::min(rear, z);
         }
@@ -95,12 +105,19 @@ void Autopilot::FixedUpdate() {
         if (brakeDeceleration >= 0.f) {
             // No square is negative then, and the square root keeps order, so
             // the root of the smallest is the smallest of the roots.
+            // The points within kPlanAhead are found by halving, as the
+            // distances only grow along the line.
+            const std::span<const float> at = l->Distances();
+            const std::span<const float> speed2 = l->SpeedsSquared();
+            const float progress = progress_;
+            const size_t first = std::min(segment_ + 1, at.size());
+            const size_t end = size_t(std::partition_point(at.begin() + first, at.end(),
+                                                           [&](float a) { return !(a - progress > kPlanAhead); }) -
+                                      at.begin());
+            const float twiceBrake = 2.f * brakeDeceleration;
             float least = std::numeric_limits<float>::infinity();
-            for (size_t i = segment_ + 1; i < l->points.size(); ++i) {
-                const float d = l->DistanceAt(i) - progress_;
-                if (d > kPlanAhead) break;
-                const float vi = l->points[i].speed / 3.6f;
-                least = std::min(least, vi * vi + 2.f * brakeDeceleration * std::max(d, 0.f));
+            for (size_t i = first; i < end; ++i) {
+                least = std::min(least, speed2[i] + twiceBrake * std::max(at[i] - progress, 0.f));
             }
             want = std::min(want, std::sqrt(least));
         } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/GameObject.hpp"
 #include "platform/engine/Reflect.hpp"
@@ -32,6 +33,34 @@ float MoveTowards(float current, float target, float maxDelta) {
 }
 
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+// Four floats worked on at once (the compiler's vector type: SIMD where the
+// machine has it; each lane is the plain float sum or product).
+typedef float Lanes __attribute__((vector_size(16)));
+Lanes LanesOf(const Vec4& v) { return Lanes{v.x, v.y, v.z, v.w}; }
+
+constexpr float kWallReach = 0.25f; // how far past the body a feeler reaches
+
+// The wall feelers for a body from lo to hi (car frame) at `pos`, turned by
+// `rotation`: out of each side at the front, middle and back, and ahead from
+// the front corners.
+void LayWallProbes(const Vec3& lo, const Vec3& hi, const Vec3& pos, const Quat& rotation,
+                   std::array<RayProbe, 8>& probes) {
+    const Vec3 right = rotation * kRight;
+    const Vec3 forward = rotation * kForward;
+    const float height = lo.y + (hi.y - lo.y) * 0.4f;
+    const float reach = kWallReach;
+    const float zs[] = {hi.z * 0.8f, 0.f, lo.z * 0.8f};
+    size_t n = 0;
+    for (float z : zs) {
+        const Vec3 at = pos + rotation * Vec3(0.f, height, z);
+        probes[n++] = {at, right, hi.x + reach};
+        probes[n++] = {at, -right, -lo.x + reach};
+    }
+    for (float x : {lo.x * 0.8f, hi.x * 0.8f}) {
+        probes[n++] = {pos + rotation * Vec3(x, height, 0.f), forward, hi.z + reach};
+    }
+}
 
 // Rotation vector (axis × angle, radians) that turns `from` into `to`.
 Vec3 RotationBetween(const Quat& from, const Quat& to) {
@@ -74,7 +103,14 @@ void CarController::Reflect(Reflector& r) {
     r("useSharedInput", useSharedInput);
 }
 
-Rigidbody* CarController::rigidbody() const { return gameObject().GetComponent<Rigidbody>(); }
+Rigidbody* CarController::rigidbody() const {
+    // Asked several times a frame. Components are only ever added after the
+    // ones there, so the first live body stays the first until it goes.
+    if (Rigidbody* rb = body_.Get(); rb && !rb->IsDestroying() && &rb->gameObject() == &gameObject()) return rb;
+    Rigidbody* rb = gameObject().GetComponent<Rigidbody>();
+    body_.Reset(rb);
+    return rb;
+}
 
 void CarController::Awake() { FindWheels(); }
 
@@ -308,23 +344,34 @@ void CarController::MeasureBody(Rigidbody& rb) {
     Vec3 lo(-0.9f, 0.4f, -2.1f), hi(0.9f, 1.f, 2.1f);
     bool first = true;
     Mat4 toCar{1.f};
+    Lanes t0{}, t1{}, t2{}, t3{};
     bool haveToCar = false;
     for (const Handle<Collider>& h : bodyColliders_) {
         const Collider* c = h.Get();
         if (!c || !c->gameObject().activeInHierarchy() || c->isTrigger() || c->attachedRigidbody() != &rb) continue;
-        if (!haveToCar) toCar = glm::inverse(transform().localToWorldMatrix()), haveToCar = true;
+        if (!haveToCar) {
+            toCar = transform().worldToLocalMatrix(), haveToCar = true; // kept: others in this step share it
+            t0 = LanesOf(toCar[0]), t1 = LanesOf(toCar[1]), t2 = LanesOf(toCar[2]), t3 = LanesOf(toCar[3]);
+        }
         Vec3 centre{0.f}, size{0.f};
         c->LocalBox(centre, size);
         const Mat4 toWorld = c->transform().localToWorldMatrix();
         // toWorld x (x, y, z, 1) is (col0 x + col1 y) + (col2 z + col3): the
         // two halves are shared between corners, and the sums are the same.
+        // The same for toCar, whose last column times 1 is the column itself.
+        // Worked out four lanes at a time, lane by lane the same sums as the
+        // matrix products.
         const Vec3 half = size * 0.5f;
         const Vec3 a = centre + half * -1.f, b = centre + half;
-        Vec4 xy[4], zw[2];
-        for (int k = 0; k < 4; ++k) xy[k] = toWorld[0] * (k & 1 ? b.x : a.x) + toWorld[1] * (k & 2 ? b.y : a.y);
-        for (int k = 0; k < 2; ++k) zw[k] = toWorld[2] * (k ? b.z : a.z) + toWorld[3] * 1.f;
+        const Lanes w0 = LanesOf(toWorld[0]), w1 = LanesOf(toWorld[1]), w2 = LanesOf(toWorld[2]),
+                    w3 = LanesOf(toWorld[3]);
+        Lanes xy[4], zw[2];
+        for (int k = 0; k < 4; ++k) xy[k] = w0 * (k & 1 ? b.x : a.x) + w1 * (k & 2 ? b.y : a.y);
+        for (int k = 0; k < 2; ++k) zw[k] = w2 * (k ? b.z : a.z) + w3;
         for (int k = 0; k < 8; ++k) {
-            const Vec3 local = Vec3(toCar * Vec4(Vec3(xy[k & 3] + zw[k >> 2]), 1.f));
+            const Lanes world = xy[k & 3] + zw[k >> 2];
+            const Lanes l = (t0 * world[0] + t1 * world[1]) + (t2 * world[2] + t3);
+            const Vec3 local(l[0], l[1], l[2]);
             lo = first ? local : glm::min(lo, local);
             hi = first ? local : glm::max(hi, local);
             first = false;
@@ -334,32 +381,79 @@ void CarController::MeasureBody(Rigidbody& rb) {
     bodyHi_ = hi;
 }
 
+bool CarController::BodyAsMeasured(const Rigidbody& rb) {
+    bool same = bodyMeasured_ && bodyParts_.size() == bodyColliders_.size();
+    bool told = true; // every part's make could be noted
+    bodyParts_.resize(bodyColliders_.size());
+    const Transform* car = &transform();
+    // Compared bit for bit: a value that only compares equal (0 and -0)
+    // counts as a change.
+    auto note = [&same](auto& kept, const auto& now) {
+        if (std::memcmp(&kept, &now, sizeof now) != 0) same = false, std::memcpy(&kept, &now, sizeof now);
+    };
+    for (size_t i = 0; i < bodyColliders_.size(); ++i) {
+        BodyPart& part = bodyParts_[i];
+        const Collider* c = bodyColliders_[i].Get();
+        const bool counts = c && c->gameObject().activeInHierarchy() && !c->isTrigger() && c->attachedRigidbody() == &rb;
+        BodyPart::Box box{c, counts, 0, Vec3(0.f), Vec3(0.f)};
+        if (counts) c->LocalBox(box.centre, box.size);
+        note(part.box, box);
+        if (!counts) continue;
+        int level = 0;
+        for (const Transform* t = &c->transform(); t != car; t = t->parent(), ++level) {
+            if (!t || level == BodyPart::kLevels) {
+                told = false;
+                break;
+            }
+            const BodyPart::Pose pose{t, t->localPosition, t->localRotation, t->localScale};
+            note(part.poses[level], pose);
+        }
+        note(part.levels, level);
+    }
+    return same && told;
+}
+
 void CarController::ApplyWallSlide(Rigidbody& rb, float dt) {
     againstWall = false;
     wallNormal_ = Vec3(0.f);
     const Quat rotation = rb.rotation();
     const Vec3 up = rotation * kUp;
     if (up.y < 0.5f) return; // on its side or roof: the flip-over recovery's job
-    MeasureBody(rb);
-    const Vec3 lo = bodyLo_, hi = bodyHi_;
     const Vec3 pos = rb.position();
-    const Vec3 right = rotation * kRight;
-    const Vec3 forward = rotation * kForward;
-    const float height = lo.y + (hi.y - lo.y) * 0.4f;
-    const float reach = 0.25f;
-    // Probes: out of each side at the front, middle and back, and ahead from
-    // the front corners.
-    const float zs[] = {hi.z * 0.8f, 0.f, lo.z * 0.8f};
     std::array<RayProbe, 8> probes;
-    size_t n = 0;
-    for (float z : zs) {
-        const Vec3 at = pos + rotation * Vec3(0.f, height, z);
-        probes[n++] = {at, right, hi.x + reach};
-        probes[n++] = {at, -right, -lo.x + reach};
+    // Measuring the body and feeling for walls cost more than asking whether
+    // anything is near at all, which is most often not so. A body made as
+    // when last measured has the extent measured then, but for rounding far
+    // below the room given here: the feelers a new measure lays out lie in
+    // the box around those of the last one, and nothing near that box means
+    // no feeler hits.
+    const bool noted = measuredBody_.Get() == &rb && measuredVersion_ == rb.shapeVersion();
+    if (noted && BodyAsMeasured(rb)) {
+        // The feelers' box in the car's frame (they run at one height), then
+        // the world box around it.
+        const Vec3 lo = bodyLo_, hi = bodyHi_;
+        const float reach = kWallReach;
+        const float height = lo.y + (hi.y - lo.y) * 0.4f;
+        const float z0 = std::min({lo.z * 0.8f, 0.f, hi.z * 0.8f, hi.z + reach});
+        const float z1 = std::max({lo.z * 0.8f, 0.f, hi.z * 0.8f, hi.z + reach});
+        const float x0 = std::min({lo.x - reach, lo.x * 0.8f, 0.f, hi.x * 0.8f, hi.x + reach});
+        const float x1 = std::max({lo.x - reach, lo.x * 0.8f, 0.f, hi.x * 0.8f, hi.x + reach});
+        const Vec3 centre((x0 + x1) * 0.5f, height, (z0 + z1) * 0.5f);
+        const Vec3 half((x1 - x0) * 0.5f, 0.f, (z1 - z0) * 0.5f);
+        const glm::mat3 turn = glm::mat3_cast(rotation);
+        const glm::mat3 size(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
+        const Vec3 mid = pos + turn * centre;
+        const Vec3 far = glm::abs(pos);
+        const Vec3 room = size * half + Vec3(0.02f + 1e-4f * std::max({far.x, far.y, far.z}));
+        const bool finite = std::isfinite(mid.x + mid.y + mid.z + room.x + room.y + room.z);
+        if (finite && !Physics::ProbesMayHit(mid - room, mid + room, &rb, QueryTriggerInteraction::Ignore)) return;
     }
-    for (float x : {lo.x * 0.8f, hi.x * 0.8f}) {
-        probes[n++] = {pos + rotation * Vec3(x, height, 0.f), forward, hi.z + reach};
-    }
+    MeasureBody(rb);
+    if (!noted) BodyAsMeasured(rb); // notes what this measure is made from (the colliders were looked up again)
+    bodyMeasured_ = true;
+    const Vec3 lo = bodyLo_, hi = bodyHi_;
+    const Vec3 forward = rotation * kForward;
+    LayWallProbes(lo, hi, pos, rotation, probes);
     std::array<ProbeHit, 32> hits;
     const size_t found = Physics::RaycastProbes(probes, hits, &rb, Physics::kDefaultRaycastLayers,
                                                 QueryTriggerInteraction::Ignore);

@@ -135,7 +135,12 @@ private:
     void ApplyWallSlide(Rigidbody& rb, float dt);
     // Measures the body's extent (bodyLo_, bodyHi_) from its colliders.
     void MeasureBody(Rigidbody& rb);
+    // Whether the body is made as it was when last measured: the same
+    // colliders count, with the same boxes and the same poses up to the car,
+    // so its extent is the last one measured but for rounding. Notes it.
+    bool BodyAsMeasured(const Rigidbody& rb);
 
+    mutable Handle<Rigidbody> body_; // rigidbody()'s last answer
     std::vector<Handle<WheelCollider>> wheels_;
     std::vector<WheelSlot> slots_;
     std::vector<WheelCollider*> stepWheels_; // slots_' wheels, looked up once per fixed step
@@ -148,6 +153,28 @@ private:
     Vec3 bodyLo_{-0.9f, 0.4f, -2.1f};
     Vec3 bodyHi_{0.9f, 1.f, 2.1f};
     std::vector<Handle<Collider>> bodyColliders_;
+    // What each of bodyColliders_ added to the last measure, for BodyAsMeasured.
+    struct BodyPart {
+        static constexpr int kLevels = 4; // transforms from the collider's own up to the car's
+        // Compared bit for bit, so without padding.
+        struct Box {
+            const Collider* collider = nullptr;
+            uint32_t counts = 0;
+            uint32_t unused = 0;
+            Vec3 centre{0.f}, size{0.f};
+        } box;
+        struct Pose {
+            const Transform* transform = nullptr;
+            Vec3 position{0.f};
+            Quat rotation{1.f, 0.f, 0.f, 0.f};
+            Vec3 scale{1.f};
+        } poses[kLevels];
+        int levels = 0;
+        static_assert(sizeof(Box) == sizeof(void*) + 8 + 2 * sizeof(Vec3));
+        static_assert(sizeof(Pose) == sizeof(void*) + 2 * sizeof(Vec3) + sizeof(Quat));
+    };
+    std::vector<BodyPart> bodyParts_;
+    bool bodyMeasured_ = false; // bodyLo_/bodyHi_ were measured from the body bodyParts_ describes
     Handle<Rigidbody> measuredBody_;
     uint32_t measuredVersion_ = 0;
     Vec3 lastPosition_{0.f};

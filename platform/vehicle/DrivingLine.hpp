@@ -6,6 +6,7 @@
 // Not for steering decisions (Autopilot.hpp).
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/engine/Component.hpp"
@@ -34,12 +35,25 @@ public:
         return i < cumulative_.size() ? cumulative_[i] : 0.f;
     }
     float Length() const { return points.empty() ? 0.f : DistanceAt(points.size() - 1); }
+    // Every point's DistanceAt, and the square of its speed in m/s (as
+    // (speed / 3.6) squared).
+    std::span<const float> Distances() const {
+        if (cumulative_.size() != points.size()) Measure();
+        return cumulative_;
+    }
+    std::span<const float> SpeedsSquared() const {
+        if (cumulative_.size() != points.size()) Measure();
+        return speeds2_;
+    }
     // The world point `distance` metres along the line (clamped to its ends),
     // with the index of the segment it lies on.
     Vec3 PointAtDistance(float distance, size_t* segment = nullptr) const;
-    // The segment nearest `world` among [from, from + window), and the distance
-    // along the line of the nearest point on it.
-    size_t Nearest(const Vec3& world, size_t from, size_t window, float* along = nullptr) const;
+    // The segment nearest `world` among [from, from + window) (the first of
+    // equally near ones), and the distance along the line of the nearest
+    // point on it. `likely`, when in that range, is looked at first: the
+    // answer is the same, found sooner when it is near.
+    size_t Nearest(const Vec3& world, size_t from, size_t window, float* along = nullptr,
+                   size_t likely = size_t(-1)) const;
     // Follows a car along the line: the segment nearest `world` is looked for
     // around `segment` (the last one found) and, when the point found there is
     // more than 25 m away (the car was moved: a respawn), along the whole line.
@@ -59,8 +73,10 @@ private:
     struct Segment {
         Vec3 run{0.f};
         float length2 = 0.f;
+        float measure = 0.f; // the run's length by Nearest's measure (height counting half)
     };
     mutable std::vector<Segment> segments_;
+    mutable std::vector<float> speeds2_;
 };
 
 } // namespace sr

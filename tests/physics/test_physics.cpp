@@ -608,10 +608,28 @@ TEST_F(PhysicsTest, ProbesSeeTheWorldChangeAroundThem) {
         const size_t n = Physics::RaycastProbes(probes, hits, self, Physics::kAllLayers, triggers);
         return std::count_if(hits.begin(), hits.begin() + long(n), [&](const ProbeHit& h) { return h.hit.collider == c; });
     };
+    // Asked before and after the probes (which take the list of what is near
+    // them), "nothing may hit" is never said of feelers that hit.
+    auto mayHit = [&](float dz, QueryTriggerInteraction triggers) {
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const RayProbe& p : feelers(dz)) {
+            lo = glm::min(lo, glm::min(p.origin, p.origin + p.direction * p.maxDistance));
+            hi = glm::max(hi, glm::max(p.origin, p.origin + p.direction * p.maxDistance));
+        }
+        return Physics::ProbesMayHit(lo, hi, self, triggers);
+    };
+    int saidNothing = 0;
     auto check = [&](const char* what, float dz = 0.f) {
         SCOPED_TRACE(what);
-        ExpectProbesMatchRaycastAll(feelers(dz), self, Physics::kAllLayers, QueryTriggerInteraction::Ignore);
-        ExpectProbesMatchRaycastAll(feelers(dz), self, Physics::kAllLayers, QueryTriggerInteraction::Collide);
+        for (QueryTriggerInteraction triggers : {QueryTriggerInteraction::Ignore, QueryTriggerInteraction::Collide}) {
+            const bool before = mayHit(dz, triggers);
+            const size_t n = ExpectProbesMatchRaycastAll(feelers(dz), self, Physics::kAllLayers, triggers);
+            const bool after = mayHit(dz, triggers);
+            if (n > 0) {
+                EXPECT_TRUE(before && after);
+            }
+            saidNothing += !after;
+        }
     };
     check("open ground");
     EXPECT_EQ(hitsOn(feelers(0.f), wall, QueryTriggerInteraction::Ignore), 0);
@@ -646,6 +664,7 @@ TEST_F(PhysicsTest, ProbesSeeTheWorldChangeAroundThem) {
     Run(1);
     check("platform moved in");
     EXPECT_EQ(hitsOn(feelers(0.f), platform->gameObject().GetComponent<BoxCollider>(), QueryTriggerInteraction::Ignore), 2);
+    EXPECT_GT(saidNothing, 0) << "open ground, once the probes have looked, has nothing that may hit";
 }
 
 } // namespace

@@ -273,6 +273,64 @@ TEST_F(TestCourse, DrivingLineRunsFromTheSpawnPastTheFinish) {
     }
 }
 
+// Nearest passes over segments it can tell are too far; its answer must be
+// the one a look at every segment gives (the first of equally near ones,
+// with the same distance along), bit for bit, wherever the point is: on the
+// line, beside it, high above it, far off, on a repeated point, and with any
+// segment said to be the likely one.
+TEST_F(VehicleFixture, NearestSegmentIsTheOneALookAtEverySegmentFinds) {
+    GameObject* o = GameObject::Create("Line");
+    o->transform().localPosition = Vec3(300.f, 2.f, -40.f);
+    o->transform().localRotation = QuatFromEuler(Vec3(0.f, 30.f, 0.f));
+    DrivingLine* line = o->AddComponent<DrivingLine>();
+    for (int i = 0; i < 120; ++i) {
+        const float u = float(i);
+        line->points.push_back({Vec3(8.f * std::sin(u * 0.2f), 3.f * std::sin(u * 0.05f), u * 1.5f)});
+        if (i % 17 == 0) line->points.push_back(line->points.back()); // a repeated point: an empty segment
+    }
+    line->points.push_back({Vec3(0.f, 0.f, 60.f)}); // doubling back across the line
+    line->Changed();
+    const Transform& t = o->transform();
+
+    auto everySegment = [&](const Vec3& world, size_t from, size_t window, float& along) {
+        const Vec3 p = t.InverseTransformPoint(world);
+        const size_t end = std::min(line->points.size() - 1, from + window);
+        size_t best = from;
+        float bestD = std::numeric_limits<float>::max(), bestT = 0.f;
+        for (size_t i = from; i < end; ++i) {
+            const Vec3 a = line->points[i].position, ab = line->points[i + 1].position - a;
+            const float len2 = glm::dot(ab, ab);
+            const float u = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+            const Vec3 d = p - (a + ab * u);
+            const float dist = d.x * d.x + d.z * d.z + 0.25f * d.y * d.y;
+            if (dist < bestD) bestD = dist, best = i, bestT = u;
+        }
+        const Vec3 ab = line->points[best + 1].position - line->points[best].position;
+        along = line->DistanceAt(best) + std::sqrt(glm::dot(ab, ab)) * bestT;
+        return best;
+    };
+    uint32_t seed = 99;
+    auto random = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    const size_t n = line->points.size();
+    for (int k = 0; k < 400; ++k) {
+        const size_t near = size_t(random(0.f, float(n - 1)));
+        const float off = k % 4 == 0 ? 0.f : k % 4 == 1 ? 2.f : k % 4 == 2 ? 12.f : 400.f;
+        const Vec3 world = line->WorldPoint(near) + Vec3(random(-off, off), random(-off, off), random(-off, off));
+        const size_t from = k % 3 == 0 ? 0 : size_t(random(0.f, float(n - 2)));
+        const size_t window = k % 3 == 0 ? n : size_t(random(1.f, 40.f));
+        const size_t likely = k % 5 == 0 ? size_t(-1) : size_t(random(0.f, float(n)));
+        float want = 0.f, got = 0.f;
+        const size_t expected = everySegment(world, from, window, want);
+        SCOPED_TRACE("case " + std::to_string(k));
+        EXPECT_EQ(line->Nearest(world, from, window, &got, likely), expected);
+        EXPECT_EQ(got, want);
+        if (HasFailure()) return;
+    }
+}
+
 // Full gas overshoots a jump built for the line's speed: the road up to and
 // over each take-off is a slow section, and a sign says where it begins.
 TEST_F(VehicleFixture, TheRoadBeforeAJumpIsASignedSlowSection) {

@@ -4,6 +4,7 @@
 // its edge onto the narrower road after it instead of into a rail end.
 #include "tests/vehicle/VehicleTestKit.hpp"
 
+#include <cctype>
 #include <cmath>
 
 #include "platform/physics/Physics.hpp"
@@ -50,6 +51,74 @@ TEST_P(IntoTheRail, SlidesAlongItAndKeepsGoing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, IntoTheRail, ::testing::Values(RailHit{20.f, 60.f}, RailHit{40.f, 60.f}));
+
+// A car at rest on open ground with a wall just out of its feelers' reach.
+// Then its body changes, or the wall (a kinematic body) moves, so that the
+// wall is within reach of one feeler: the car feels it at once (a resized
+// collider rejoins the body at the next step). The feelers are skipped while
+// nothing is near the body as last measured, so neither change may go unseen.
+struct ReachChange {
+    const char* name;
+    Vec3 wall; // the wall's centre, in the car's frame
+    Vec3 wallSize;
+    void (*change)(GameObject& car, Transform& wall);
+};
+
+class FeelersAfterAChange : public VehicleFixture, public ::testing::WithParamInterface<ReachChange> {};
+
+TEST_P(FeelersAfterAChange, FeelTheWallAtOnce) {
+    const ReachChange& c = GetParam();
+    FlatGround(100.f);
+    CarController* car = Spawn("Vehicle_0", Vec3(0.f, 0.35f, 10.f));
+    ASSERT_TRUE(car);
+    Seconds(0.5f);
+    const Vec3 at = car->transform().position();
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform().localPosition = Vec3(at.x, 0.f, at.z) + c.wall;
+    wall->AddComponent<BoxCollider>()->SetSize(c.wallSize);
+    wall->AddComponent<Rigidbody>()->SetKinematic(true);
+    Seconds(0.2f);
+    ASSERT_TRUE(car->IsGrounded());
+    EXPECT_FALSE(car->againstWall) << "the wall starts out of reach";
+    c.change(car->gameObject(), wall->transform());
+    Steps(2);
+    EXPECT_TRUE(car->againstWall) << c.name;
+}
+
+// Vehicle_0's body is 1.9 m wide and 4.3 m long; a feeler reaches 0.25 m past
+// it: out of the sides to 1.2 m, ahead to 2.4 m (at 0.76 m either side).
+const Vec3 kSideWall(1.5f, 1.f, 0.f), kSideWallSize(0.2f, 2.f, 6.f);
+const Vec3 kWallAhead(0.f, 1.f, 2.65f), kWallAheadSize(4.f, 2.f, 0.2f);
+Collider& BodyBox(GameObject& car) { return *car.FindChild("Colliders/Body")->GetComponent<BoxCollider>(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FeelersAfterAChange,
+    ::testing::Values(
+        ReachChange{"body widened", kSideWall, kSideWallSize,
+                    [](GameObject& car, Transform&) {
+                        static_cast<BoxCollider&>(BodyBox(car)).SetSize(Vec3(2.6f, 0.336f, 4.3f));
+                    }},
+        ReachChange{"body lengthened", kWallAhead, kWallAheadSize,
+                    [](GameObject& car, Transform&) {
+                        static_cast<BoxCollider&>(BodyBox(car)).SetSize(Vec3(1.9f, 0.336f, 5.2f));
+                    }},
+        ReachChange{"a part moved out", kSideWall, kSideWallSize,
+                    [](GameObject& car, Transform&) {
+                        car.FindChild("Colliders/ChamferRight")->transform().localPosition.x += 0.6f;
+                    }},
+        ReachChange{"the parts turned", kSideWall, kSideWallSize,
+                    [](GameObject& car, Transform&) {
+                        car.FindChild("Colliders")->transform().localRotation = QuatFromEuler(Vec3(0.f, 90.f, 0.f));
+                    }},
+        ReachChange{"wall moved in beside", kSideWall, kSideWallSize,
+                    [](GameObject&, Transform& wall) { wall.localPosition.x -= 0.35f; }},
+        ReachChange{"wall moved in ahead", kWallAhead, kWallAheadSize,
+                    [](GameObject&, Transform& wall) { wall.localPosition.z -= 0.3f; }}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
 
 TEST_F(VehicleFixture, RailsClosingInLeadACarAtTheEdgeOntoTheNarrowRoad) {
     GameObject* course = Course(R"({
