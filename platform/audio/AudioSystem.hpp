@@ -103,6 +103,8 @@ private:
         bool loop = false;
     };
     float VolumeOf(const Voice& v) const;
+    // Called as a voice leaves voices_: its source counts one voice less.
+    static void Forget(const Voice& v);
     // Played to its end; never while waiting for the device.
     bool Ended(const Voice& v) const;
     // Takes the opened device once it is there (or, with `wait`, waits for it)
