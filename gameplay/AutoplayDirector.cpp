@@ -219,7 +219,9 @@ void AutoplayDirector::EarlyUpdate() {
     // steps, once the flow manager's start has set them.
     if (!startupStopped_ && phase_ != Phase::Boot) {
         GameManager* gm = Toolbox::GameManager();
-        const bool startupPending = gm->IsInvoking("delay") || gm->IsInvoking("delay2");
+        // (A look for any timed call of it first: there is none mostly, and
+        // that one look is cheaper than two by name.)
+        const bool startupPending = gm->IsInvoking() && (gm->IsInvoking("delay") || gm->IsInvoking("delay2"));
         if (startupPending && !MenuWalk::Walking()) {
             AutoplayLaunch::StopStartupFlow();
             startupStopped_ = true;
