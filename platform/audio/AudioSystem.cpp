@@ -147,16 +147,17 @@ void AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
     device_ = std::move(device);
 }
 
-float AudioSystem::VolumeOf(const Voice& v) const {
+float AudioSystem::VolumeOf(const Voice& v, float master) const {
     const AudioSource* s = v.source.Get();
     if (!s || s->mute) return 0.f;
-    const float volume = AudioListener::volume() * s->volume() * v.scale;
+    const float volume = master * s->volume() * v.scale;
     return std::clamp(volume, 0.f, 1.f);
 }
 
 void AudioSystem::Sync() {
     Engine* engine = Engine::Current();
     held_ = AudioListener::pause() || Application::isPaused() || (engine && engine->suspended());
+    const float master = AudioListener::volume();
     for (size_t i = 0; i < voices_.size();) {
         Voice& v = voices_[i];
         const AudioSource* s = v.source.Get();
@@ -171,7 +172,7 @@ void AudioSystem::Sync() {
             device_->SetPaused(v.deviceVoice, paused);
             v.devicePaused = paused;
         }
-        const float volume = VolumeOf(v);
+        const float volume = VolumeOf(v, master);
         if (std::fabs(volume - v.deviceVolume) > 1e-4f) {
             device_->SetVolume(v.deviceVoice, volume);
             v.deviceVolume = volume;
@@ -207,7 +208,7 @@ uint32_t AudioSystem::Start(AudioSource& source, const std::shared_ptr<AudioClip
     v.clip = clip;
     v.scale = scale;
     v.loop = loop;
-    const float volume = VolumeOf(v);
+    const float volume = VolumeOf(v, AudioListener::volume());
     v.deviceVoice = device_->Start(*clip, volume, loop);
     if (v.deviceVoice == 0) return 0;
     v.deviceVolume = volume;
