@@ -24,17 +24,17 @@ bool Reserved(KeyCode k) {
            int(k) >= int(KeyCode::JoystickA);
 }
 
+// In the order of Action.
+constexpr std::array<KeyCode, DesktopSettings::kActionCount> kDefaultKeys{
+    KeyCode::W, KeyCode::S, KeyCode::A, KeyCode::D, KeyCode::Space, KeyCode::LeftShift, KeyCode::C};
+
+// The bindings of this run: reloaded by every ApplyStored. Set up before any
+// code runs, so the reads every frame make no first-use check.
+constinit std::array<KeyCode, DesktopSettings::kActionCount> gKeys = kDefaultKeys;
+
 } // namespace
 
-std::array<KeyCode, DesktopSettings::kActionCount>& DesktopSettings::Keys() {
-    // The bindings of this run: reloaded by every ApplyStored.
-    static std::array<KeyCode, kActionCount> keys = [] {
-        std::array<KeyCode, kActionCount> k{};
-        for (Action a : kActions) k[size_t(a)] = DefaultKey(a);
-        return k;
-    }();
-    return keys;
-}
+std::array<KeyCode, DesktopSettings::kActionCount>& DesktopSettings::Keys() { return gKeys; }
 
 const char* DesktopSettings::ActionName(Action a) {
     switch (a) {
@@ -63,16 +63,7 @@ const char* DesktopSettings::ActionLabel(Action a) {
 }
 
 KeyCode DesktopSettings::DefaultKey(Action a) {
-    switch (a) {
-    case Action::Gas: return KeyCode::W;
-    case Action::Brake: return KeyCode::S;
-    case Action::Left: return KeyCode::A;
-    case Action::Right: return KeyCode::D;
-    case Action::Handbrake: return KeyCode::Space;
-    case Action::Nitrous: return KeyCode::LeftShift;
-    case Action::Camera: return KeyCode::C;
-    default: return KeyCode::None;
-    }
+    return size_t(a) < kDefaultKeys.size() ? kDefaultKeys[size_t(a)] : KeyCode::None;
 }
 
 KeyCode DesktopSettings::Alternate(Action a) {

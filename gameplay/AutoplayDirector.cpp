@@ -65,7 +65,7 @@ sr::GameObject* LevelRoot() {
 
 } // namespace
 
-AutoplayDirector::AutoplayDirector() {
+AutoplayDirector::AutoplayDirector() : tutorialOkay_(kTutorialOkay), backOnTheRoad_(kBackOnTheRoadButton) {
     demo_ = sr::LaunchOptions::Has("demo");
     if (demo_) {
         for (int mode = 0; mode < 3; ++mode) {
@@ -93,26 +93,33 @@ bool AutoplayDirector::Press(std::string_view path) {
     return o && sr::UiSystem::Tap(*o, kFinger);
 }
 
-namespace {
-// Whether `o` is the object at `path` ("Root/Child/..."): its name and its
-// parents' up to a root.
-bool AtPath(const sr::GameObject& o, std::string_view path) {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    const sr::GameObject* at = &o;
+AutoplayDirector::KeptButton::KeptButton(std::string_view p) : path(p) {
+    // "Root/Child/..." (a leading slash is allowed).
+    if (!p.empty() && p.front() == '/') p.remove_prefix(1);
     for (;;) {
-        const size_t slash = path.rfind('/');
-        if (at->name != (slash == std::string_view::npos ? path : path.substr(slash + 1))) return false;
-        at = at->parent();
-        if (slash == std::string_view::npos) return at == nullptr;
-        if (!at) return false;
-        path = path.substr(0, slash);
+        const size_t slash = p.find('/');
+        names.push_back(p.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        p.remove_prefix(slash + 1);
     }
 }
-} // namespace
 
-sr::GameObject* AutoplayDirector::FindKept(std::string_view path, sr::Handle<sr::GameObject>& kept) {
+bool AutoplayDirector::KeptButton::At(const sr::GameObject& o) const {
+    const sr::GameObject* at = &o;
+    for (size_t i = names.size(); i-- > 0;) {
+        if (at->name != names[i]) return false;
+        at = at->parent();
+        if (i == 0) return at == nullptr;
+        if (!at) return false;
+    }
+    return false;
+}
+
+sr::GameObject* AutoplayDirector::FindKept(KeptButton& button) {
+    const std::string_view path = button.path;
+    sr::Handle<sr::GameObject>& kept = button.object;
     sr::GameObject* o = kept.Get();
-    if (!o || o->IsDestroying() || !AtPath(*o, path)) {
+    if (!o || o->IsDestroying() || !button.At(*o)) {
         kept.Reset();
         const size_t slash = path.find('/');
         if (slash == std::string_view::npos) return sr::GameObject::Find(path);
@@ -121,7 +128,7 @@ sr::GameObject* AutoplayDirector::FindKept(std::string_view path, sr::Handle<sr:
         for (const sr::Scene* scene : {&e.ActiveScene(), &e.PersistentScene()}) {
             for (const auto& r : scene->roots()) {
                 if (r->name != rootName || r->IsDestroying()) continue;
-                if (sr::GameObject* child = r->FindChild(path.substr(slash + 1)); child && AtPath(*child, path)) {
+                if (sr::GameObject* child = r->FindChild(path.substr(slash + 1)); child && button.At(*child)) {
                     kept = sr::Handle<sr::GameObject>(child);
                     break;
                 }
@@ -134,8 +141,8 @@ sr::GameObject* AutoplayDirector::FindKept(std::string_view path, sr::Handle<sr:
     return o->activeInHierarchy() ? o : nullptr;
 }
 
-bool AutoplayDirector::PressKept(std::string_view path, sr::Handle<sr::GameObject>& kept) {
-    sr::GameObject* o = FindKept(path, kept);
+bool AutoplayDirector::PressKept(KeptButton& button) {
+    sr::GameObject* o = FindKept(button);
     return o && sr::UiSystem::Tap(*o, kFinger);
 }
 
@@ -212,7 +219,9 @@ void AutoplayDirector::EarlyUpdate() {
     // steps, once the flow manager's start has set them.
     if (!startupStopped_ && phase_ != Phase::Boot) {
         GameManager* gm = Toolbox::GameManager();
-        const bool startupPending = gm->IsInvoking("delay") || gm->IsInvoking("delay2");
+        // (A look for any timed call of it first: there is none mostly, and
+        // that one look is cheaper than two by name.)
+        const bool startupPending = gm->IsInvoking() && (gm->IsInvoking("delay") || gm->IsInvoking("delay2"));
         if (startupPending && !MenuWalk::Walking()) {
             AutoplayLaunch::StopStartupFlow();
             startupStopped_ = true;
@@ -274,7 +283,7 @@ void AutoplayDirector::StepLevel() {
     if (sceneStamp_ != sr::Engine::Get().loadedSceneCount()) BeginLevel(); // the scene came back
     // The tutorial's steps wait for their Okay, as they would for a player.
     if (pressCooldown_ > 0) --pressCooldown_;
-    else if (PressKept(kTutorialOkay, tutorialOkay_)) pressCooldown_ = kPressCooldownFrames;
+    else if (PressKept(tutorialOkay_)) pressCooldown_ = kPressCooldownFrames;
     // A turn hint waits for a tap on the left button.
     if (tapFrames_ > 0) {
         if (--tapFrames_ == 0) Touch(kLeftButton, false);
@@ -312,7 +321,7 @@ void AutoplayDirector::StepLevel() {
             StartAutopilot();
         }
         // A car stuck on the course takes the HUD's offer to put it back.
-        PressKept(kBackOnTheRoadButton, backOnTheRoad_);
+        PressKept(backOnTheRoad_);
         const auto& record = gc->SelecetdLevelData();
         const double limit = (record ? double(record->time) : kNoRecordTimeLimit) + kOvertime;
         if (Now() - driveStart_ > limit) EndDrive(true, false);

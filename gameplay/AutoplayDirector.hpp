@@ -68,11 +68,21 @@ public:
     static bool Touch(std::string_view path, bool down);
 
 private:
+    // A button pressed every frame: its path, split into names once, and the
+    // object last found there.
+    struct KeptButton {
+        explicit KeptButton(std::string_view path);
+        std::string_view path;
+        std::vector<std::string_view> names; // root first
+        sr::Handle<sr::GameObject> object;
+        // Whether `o` is at the path: its name and its parents' up to a root.
+        bool At(const sr::GameObject& o) const;
+    };
     // GameObject::Find(path) for a button pressed every frame: the object at the
     // path (shown or not) is kept, so the scene is walked again only once it is
     // gone or no longer at that path.
-    static sr::GameObject* FindKept(std::string_view path, sr::Handle<sr::GameObject>& kept);
-    static bool PressKept(std::string_view path, sr::Handle<sr::GameObject>& kept);
+    static sr::GameObject* FindKept(KeptButton& button);
+    static bool PressKept(KeptButton& button);
     enum class Phase { Boot, Panel, Starting, Driving, Ending, Done };
     struct Run {
         int mode = 0;
@@ -112,7 +122,7 @@ private:
     int tapFrames_ = 0;        // frames the left button is still held
     sr::Handle<sr::Autopilot> autopilot_;
     sr::Handle<sr::Autopilot> readyPilot_; // made while the car waits, switched on when the drive starts
-    sr::Handle<sr::GameObject> tutorialOkay_, backOnTheRoad_; // FindKept's objects
+    KeptButton tutorialOkay_, backOnTheRoad_;
     AutoplayChain chain_;
     sr::Handle<sr::Component> player_; // the player-model driver, with `--driver player`
     // The player's own choice and coins, put back after the demo.

@@ -20,8 +20,12 @@ bool Stick(float value, bool wasHeld) {
 void KeyboardControls::Reset() { held_ = Held{}; }
 
 void KeyboardControls::Poll(HUDListner& hud) {
-    const float vertical = Input::GetAxis("Vertical");
-    const float horizontal = Input::GetAxis("Horizontal");
+    if (vertical_ < 0) {
+        vertical_ = Input::AxisId("Vertical");
+        horizontal_ = Input::AxisId("Horizontal");
+    }
+    const float vertical = Input::GetAxis(vertical_);
+    const float horizontal = Input::GetAxis(horizontal_);
     Held now;
     using Action = DesktopSettings::Action;
     now.gas = DesktopSettings::Held(Action::Gas) || Stick(vertical, held_.gas);

@@ -49,4 +49,7 @@ public:
 
 private:
     Held held_;
+    // The two sticks' axes, looked up by name at the first poll.
+    int vertical_ = -1;
+    int horizontal_ = -1;
 };

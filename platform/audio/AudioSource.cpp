@@ -67,6 +67,7 @@ void AudioSource::UnPause() {
 }
 
 bool AudioSource::isPlaying() const {
+    if (voiceCount_ <= 0) return false; // the audio system holds nothing of it
     const AudioSystem* audio = Existing();
     return audio && audio->IsSourcePlaying(*this);
 }

@@ -54,9 +54,13 @@ public:
     void OnDestroy() override;
 
 private:
+    friend class AudioSystem;
     float volume_ = 1.f;
     float pitch_ = 1.f;
     uint32_t mainVoice_ = 0;
+    // How many of the audio system's voices are this source's (kept by the
+    // system), so a silent source answers isPlaying without a look at them.
+    int voiceCount_ = 0;
 };
 
 } // namespace sr

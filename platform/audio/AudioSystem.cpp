@@ -90,6 +90,10 @@ AudioSystem::~AudioSystem() {
     AudioListener::ResetMaster();
 }
 
+void AudioSystem::Forget(const Voice& v) {
+    if (AudioSource* s = v.source.Get()) --s->voiceCount_;
+}
+
 bool AudioSystem::Ended(const Voice& v) const { return !opening_ && device_->Finished(v.deviceVoice); }
 
 void AudioSystem::TakeOpenedDevice(bool wait) {
@@ -116,6 +120,7 @@ void AudioSystem::TakeOpenedDevice(bool wait) {
         device_->Stop(v.deviceVoice);
         v.deviceVoice = opened->Start(*v.clip, v.deviceVolume, v.loop);
         if (v.deviceVoice == 0) {
+            Forget(v);
             voices_.erase(voices_.begin() + std::ptrdiff_t(i));
             continue;
         }
@@ -134,26 +139,31 @@ void AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) return;
     opening_.reset(); // the device being opened, if any, is not wanted
     waitingPreloads_.clear();
-    for (const Voice& v : voices_) device_->Stop(v.deviceVoice);
+    for (const Voice& v : voices_) {
+        device_->Stop(v.deviceVoice);
+        Forget(v);
+    }
     voices_.clear();
     device_ = std::move(device);
 }
 
-float AudioSystem::VolumeOf(const Voice& v) const {
+float AudioSystem::VolumeOf(const Voice& v, float master) const {
     const AudioSource* s = v.source.Get();
     if (!s || s->mute) return 0.f;
-    const float volume = AudioListener::volume() * s->volume() * v.scale;
+    const float volume = master * s->volume() * v.scale;
     return std::clamp(volume, 0.f, 1.f);
 }
 
 void AudioSystem::Sync() {
     Engine* engine = Engine::Current();
     held_ = AudioListener::pause() || Application::isPaused() || (engine && engine->suspended());
+    const float master = AudioListener::volume();
     for (size_t i = 0; i < voices_.size();) {
         Voice& v = voices_[i];
         const AudioSource* s = v.source.Get();
         if (!s || s->IsDestroying()) {
             device_->Stop(v.deviceVoice);
+            Forget(v);
             voices_.erase(voices_.begin() + std::ptrdiff_t(i));
             continue;
         }
@@ -162,7 +172,7 @@ void AudioSystem::Sync() {
             device_->SetPaused(v.deviceVoice, paused);
             v.devicePaused = paused;
         }
-        const float volume = VolumeOf(v);
+        const float volume = VolumeOf(v, master);
         if (std::fabs(volume - v.deviceVolume) > 1e-4f) {
             device_->SetVolume(v.deviceVoice, volume);
             v.deviceVolume = volume;
@@ -180,7 +190,11 @@ void AudioSystem::EarlyUpdate() {
     Sync();
     if (opening_) return; // waiting voices do not run down
     device_->Advance(double(Time::unscaledDeltaTime()));
-    std::erase_if(voices_, [&](const Voice& v) { return device_->Finished(v.deviceVoice); });
+    std::erase_if(voices_, [&](const Voice& v) {
+        if (!device_->Finished(v.deviceVoice)) return false;
+        Forget(v);
+        return true;
+    });
 }
 
 void AudioSystem::PostLateUpdate() { Sync(); }
@@ -194,7 +208,7 @@ uint32_t AudioSystem::Start(AudioSource& source, const std::shared_ptr<AudioClip
     v.clip = clip;
     v.scale = scale;
     v.loop = loop;
-    const float volume = VolumeOf(v);
+    const float volume = VolumeOf(v, AudioListener::volume());
     v.deviceVoice = device_->Start(*clip, volume, loop);
     if (v.deviceVoice == 0) return 0;
     v.deviceVolume = volume;
@@ -209,6 +223,7 @@ uint32_t AudioSystem::Start(AudioSource& source, const std::shared_ptr<AudioClip
     Record(oneShot ? AudioRecordKind::OneShot : AudioRecordKind::Play, clip->path, volume, loop, source,
            v.devicePitch);
     voices_.push_back(std::move(v));
+    ++source.voiceCount_;
     return voices_.back().id;
 }
 
@@ -216,6 +231,7 @@ void AudioSystem::StopVoice(uint32_t voice) {
     for (size_t i = 0; i < voices_.size(); ++i) {
         if (voices_[i].id != voice) continue;
         device_->Stop(voices_[i].deviceVoice);
+        Forget(voices_[i]);
         voices_.erase(voices_.begin() + std::ptrdiff_t(i));
         return;
     }
@@ -225,6 +241,7 @@ void AudioSystem::StopSource(const AudioSource& source, bool record) {
     std::erase_if(voices_, [&](const Voice& v) {
         if (!v.source.Is(&source)) return false;
         device_->Stop(v.deviceVoice);
+        Forget(v);
         return true;
     });
     if (record) Record(AudioRecordKind::Stop, "", 0.f, false, source);
@@ -245,6 +262,7 @@ bool AudioSystem::IsVoicePlaying(uint32_t voice) const {
 }
 
 bool AudioSystem::IsSourcePlaying(const AudioSource& source) const {
+    if (source.voiceCount_ <= 0) return false; // nothing of it is in the list
     for (const Voice& v : voices_) {
         if (v.source.Is(&source) && !v.sourcePaused && !Ended(v)) return true;
     }
@@ -252,6 +270,7 @@ bool AudioSystem::IsSourcePlaying(const AudioSource& source) const {
 }
 
 int AudioSystem::VoiceCount(const AudioSource& source) const {
+    if (source.voiceCount_ <= 0) return 0;
     int n = 0;
     for (const Voice& v : voices_) {
         if (v.source.Is(&source) && !Ended(v)) ++n;

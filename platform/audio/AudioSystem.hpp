@@ -102,7 +102,10 @@ private:
         float devicePitch = 1.f;
         bool loop = false;
     };
-    float VolumeOf(const Voice& v) const;
+    // `master` is AudioListener::volume(), read once by a caller that asks for many voices.
+    float VolumeOf(const Voice& v, float master) const;
+    // Called as a voice leaves voices_: its source counts one voice less.
+    static void Forget(const Voice& v);
     // Played to its end; never while waiting for the device.
     bool Ended(const Voice& v) const;
     // Takes the opened device once it is there (or, with `wait`, waits for it)

@@ -18,12 +18,18 @@ constexpr const char* kKeyNames[] = {
     "JoystickStart", "JoystickBack", "JoystickLeftShoulder", "JoystickRightShoulder"};
 static_assert(std::size(kKeyNames) == size_t(KeyCode::Count));
 
-struct State {
+// The keys, apart from the rest: plain arrays set up before any code runs, so
+// the key reads game code makes many times a frame cost one load each.
+struct KeyState {
     std::array<bool, size_t(KeyCode::Count)> held{};
     std::array<bool, size_t(KeyCode::Count)> down{};
     std::array<bool, size_t(KeyCode::Count)> up{};
+};
+constinit KeyState gKeys{};
+
+struct State {
     std::vector<Pointer> pointers;
-    std::map<std::string, std::map<std::string, float, std::less<>>, std::less<>> axes; // axis -> source -> value
+    std::vector<std::map<std::string, float, std::less<>>> axes; // by axis id: source -> value
     std::string text;
     Vec2 mouse{0.f};
 };
@@ -31,6 +37,15 @@ struct State {
 State& St() {
     static State s;
     return s;
+}
+
+// Axis names by id, kept apart from the state so ids outlive Reset. The two
+// axes the keys also move come first.
+constexpr int kHorizontal = 0;
+constexpr int kVertical = 1;
+std::vector<std::string>& AxisNames() {
+    static std::vector<std::string> names{"Horizontal", "Vertical"};
+    return names;
 }
 
 Pointer* FindPointer(int id) {
@@ -103,19 +118,38 @@ std::string KeyDisplayName(KeyCode key) {
     return out;
 }
 
-bool Input::GetKey(KeyCode key) { return St().held[size_t(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return St().down[size_t(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return St().up[size_t(key)]; }
+bool Input::GetKey(KeyCode key) { return gKeys.held[size_t(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return gKeys.down[size_t(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return gKeys.up[size_t(key)]; }
 bool Input::anyKey() {
-    return std::any_of(St().held.begin(), St().held.end(), [](bool b) { return b; });
+    return std::any_of(gKeys.held.begin(), gKeys.held.end(), [](bool b) { return b; });
 }
 
-float Input::GetAxis(std::string_view name) {
+namespace {
+int FindAxis(std::string_view name) {
+    const std::vector<std::string>& names = AxisNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return int(i);
+    }
+    return -1;
+}
+} // namespace
+
+int Input::AxisId(std::string_view name) {
+    if (const int id = FindAxis(name); id >= 0) return id;
+    AxisNames().emplace_back(name);
+    return int(AxisNames().size() - 1);
+}
+
+float Input::GetAxis(std::string_view name) { return GetAxis(FindAxis(name)); } // an axis never set reads 0
+
+float Input::GetAxis(int axisId) {
     float v = 0.f;
-    if (name == "Horizontal") v = KeyAxis(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
-    else if (name == "Vertical") v = KeyAxis(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow);
-    if (auto it = St().axes.find(name); it != St().axes.end()) {
-        for (auto& [source, value] : it->second) v += value;
+    if (axisId == kHorizontal) v = KeyAxis(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
+    else if (axisId == kVertical) v = KeyAxis(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow);
+    const auto& axes = St().axes;
+    if (axisId >= 0 && size_t(axisId) < axes.size()) {
+        for (auto& [source, value] : axes[size_t(axisId)]) v += value;
     }
     return std::clamp(v, -1.f, 1.f);
 }
@@ -141,23 +175,25 @@ const std::string& Input::inputString() { return St().text; }
 
 void Input::BeginFrame() {
     State& s = St();
-    s.down.fill(false);
-    s.up.fill(false);
+    gKeys.down.fill(false);
+    gKeys.up.fill(false);
     s.text.clear();
     std::erase_if(s.pointers, [](const Pointer& p) { return p.ended && !p.pressed; });
     for (Pointer& p : s.pointers) p.began = false;
 }
 
 void Input::SetKey(KeyCode key, bool down) {
-    State& s = St();
     const size_t i = size_t(key);
-    if (i == 0 || i >= s.held.size() || s.held[i] == down) return;
-    s.held[i] = down;
-    (down ? s.down : s.up)[i] = true;
+    if (i == 0 || i >= gKeys.held.size() || gKeys.held[i] == down) return;
+    gKeys.held[i] = down;
+    (down ? gKeys.down : gKeys.up)[i] = true;
 }
 
 void Input::SetAxisValue(std::string_view source, std::string_view axis, float value) {
-    auto& sources = St().axes[std::string(axis)];
+    auto& axes = St().axes;
+    const size_t id = size_t(AxisId(axis));
+    if (id >= axes.size()) axes.resize(id + 1);
+    auto& sources = axes[id];
     if (value == 0.f) sources.erase(std::string(source));
     else sources[std::string(source)] = value;
 }
@@ -192,6 +228,9 @@ void Input::PointerUp(int id, Vec2 position) {
 
 void Input::AddText(const std::string& utf8) { St().text += utf8; }
 
-void Input::Reset() { St() = State{}; }
+void Input::Reset() {
+    St() = State{};
+    gKeys = KeyState{};
+}
 
 } // namespace sr

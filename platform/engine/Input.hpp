@@ -51,6 +51,10 @@ public:
     // -1..1. "Horizontal" and "Vertical" combine the arrows/WASD, a game
     // controller's left stick and any on-screen joystick.
     static float GetAxis(std::string_view name);
+    // The same through an id looked up once (ids last for the process), for a
+    // reader that asks every frame.
+    static int AxisId(std::string_view name);
+    static float GetAxis(int axisId);
 
     // Pointers: the mouse and every finger touching the screen this frame.
     static const std::vector<Pointer>& pointers();

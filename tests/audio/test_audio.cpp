@@ -316,6 +316,47 @@ TEST_F(AudioTest, HiddenSourcesFallSilentAndPlayOnAwakePlaysWhenShown) {
     EXPECT_EQ(audio().activeVoices(), 0) << "a destroyed source leaves nothing playing";
 }
 
+// However a source's sounds end, it plays again afterwards and reads as
+// playing, round after round (what it plays is counted as it comes and goes).
+TEST_F(AudioTest, ASourcePlaysAgainAfterEachWayItsSoundsEnd) {
+    struct Case {
+        const char* ending;
+        int voicesLeft; // of the loop and the one-shot
+    };
+    const Case cases[] = {{"one-shot runs out", 1}, {"stop", 0},          {"play again", 2},
+                          {"hidden and shown", 0},   {"device swapped", 0}, {"other source stops", 2}};
+    AudioSource* s = MakeSource("Src");
+    AudioSource* other = MakeSource("Other");
+    s->clip = AudioClip::Silent("Audio/loop", 1.f);
+    s->loop = true;
+    other->clip = AudioClip::Silent("Audio/other", 1.f);
+    other->loop = true;
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.ending) + ", round " + std::to_string(round));
+            s->Play();
+            other->Play();
+            s->PlayOneShot(AudioClip::Silent("Audio/shot", 0.1f));
+            EXPECT_TRUE(s->isPlaying());
+            EXPECT_EQ(audio().VoiceCount(*s), 2);
+            const std::string ending = c.ending;
+            if (ending == "one-shot runs out") Frames(10);
+            if (ending == "stop") s->Stop();
+            if (ending == "play again") s->Play();
+            if (ending == "hidden and shown") {
+                s->gameObject().SetActive(false);
+                s->gameObject().SetActive(true);
+            }
+            if (ending == "device swapped") audio().UseDevice(std::make_unique<NullAudioDevice>());
+            if (ending == "other source stops") other->Stop();
+            EXPECT_EQ(audio().VoiceCount(*s), c.voicesLeft);
+            EXPECT_EQ(s->isPlaying(), c.voicesLeft > 0);
+            s->Stop();
+            EXPECT_FALSE(s->isPlaying());
+        }
+    }
+}
+
 TEST_F(AudioTest, NothingPlaysWithoutAClipOrOnAHiddenSource) {
     AudioSource* s = MakeSource("Src");
     s->Play();
