@@ -47,6 +47,8 @@ std::vector<std::string>& AxisNames() {
     static std::vector<std::string> names{"Horizontal", "Vertical"};
     return names;
 }
+// Made before any code runs, so the first look-up in a drive allocates nothing.
+[[maybe_unused]] const bool kAxisNamesMade = (AxisNames(), true);
 
 Pointer* FindPointer(int id) {
     for (Pointer& p : St().pointers) {
