@@ -92,7 +92,10 @@ void LevelHandler::FetchCurrentLevelData() {
     case 2: level = p.lastSelectedLevel_Mode3; break;
     default: return; // no record for an unknown mode
     }
-    const auto levels = LevelsManager::LoadLevels(LevelsManager::LevelFolder(p.lastSelectedGameMode));
+    const std::string folder = LevelsManager::LevelFolder(p.lastSelectedGameMode);
+    std::vector<std::shared_ptr<Level>> own;
+    LevelsManager* manager = LevelsManager::instance.Get();
+    const auto& levels = manager ? manager->Records(folder) : (own = LevelsManager::LoadLevels(folder));
     if (level < 0 || level >= int(levels.size())) return; // LevelsManager reports it
     if (gc) gc->SelecetdLevelData(levels[size_t(level)]);
 }

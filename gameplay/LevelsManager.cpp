@@ -45,6 +45,15 @@ std::vector<std::shared_ptr<Level>> LevelsManager::LoadLevels(const std::string&
     return sr::Resources::LoadAll<Level>(folder);
 }
 
+const std::vector<std::shared_ptr<Level>>& LevelsManager::Records(const std::string& folder) {
+    if (!recordsListed_ || recordsFolder_ != folder) {
+        records_ = LoadLevels(folder);
+        recordsFolder_ = folder;
+        recordsListed_ = true;
+    }
+    return records_;
+}
+
 void LevelsManager::Start() {
     instance = this;
     LevelStartHandling();
@@ -98,7 +107,7 @@ void LevelsManager::LevelDataHandling() {
     const int level = p.lastSelectedGameMode == 0   ? p.lastSelectedLevel_Mode1
                       : p.lastSelectedGameMode == 1 ? p.lastSelectedLevel_Mode2
                                                     : p.lastSelectedLevel_Mode3;
-    const auto levels = LoadLevels(folder);
+    const auto& levels = Records(folder);
     if (level < 0 || level >= int(levels.size())) {
         sr::Log::Warning("LevelsManager: no level record " + std::to_string(level) + " in " + folder);
         return;

@@ -43,6 +43,9 @@ public:
     static std::string LevelFolder(int gameMode);
     // The records of a folder in level order (empty when there are none).
     static std::vector<std::shared_ptr<Level>> LoadLevels(const std::string& folder);
+    // The same, listed once while this manager lives (the level's own handler
+    // asks for the record this manager picked).
+    const std::vector<std::shared_ptr<Level>>& Records(const std::string& folder);
 
     // File fields: "LevelMode1", "LevelMode2", "LevelMode3" (prefab paths).
     void Reflect(sr::Reflector& r) override;
@@ -50,4 +53,7 @@ public:
 
 private:
     std::shared_ptr<Level> levelData;
+    std::string recordsFolder_;
+    bool recordsListed_ = false;
+    std::vector<std::shared_ptr<Level>> records_;
 };

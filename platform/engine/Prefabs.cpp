@@ -1,6 +1,8 @@
 #include "platform/engine/Prefabs.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Log.hpp"
@@ -10,11 +12,16 @@ namespace sr {
 namespace detail {
 namespace {
 
-const std::set<std::string> kNodeKeys = {"name", "tag", "layer", "active", "position", "rotation",
-                                         "scale", "components", "children", "prefab", "type", "//"};
+// The keys an object node may hold, sorted for the look-up.
+constexpr std::string_view kNodeKeys[] = {"//",     "active",   "children", "components", "layer", "name",
+                                          "position", "prefab", "rotation", "scale",      "tag",   "type"};
+
+bool NodeKey(std::string_view key) {
+    return std::binary_search(std::begin(kNodeKeys), std::end(kNodeKeys), key);
+}
 
 void ReadTransformAndFlags(const nlohmann::json& node, GameObject& o, LoadContext& ctx, const std::string& where) {
-    Reflector r(node, ctx, where);
+    Reflector r(node, ctx, where, {});
     r("name", o.name);
     r("tag", o.tag);
     r("layer", o.layer);
@@ -112,7 +119,7 @@ std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, LoadContext& c
     }
     ReadTransformAndFlags(node, *obj, ctx, where);
     for (auto it = node.begin(); it != node.end(); ++it) {
-        if (!kNodeKeys.count(it.key())) ctx.Error(where, "unknown key '" + it.key() + "'");
+        if (!NodeKey(it.key())) ctx.Error(where, "unknown key '" + it.key() + "'");
     }
     if (auto comps = node.find("components"); comps != node.end()) {
         if (!comps->is_array()) ctx.Error(where, "'components' should be an array");
@@ -129,7 +136,7 @@ std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, LoadContext& c
                     continue;
                 }
                 Component* c = obj->AddComponent(*cls);
-                Reflector r(cj, ctx, where + " (" + type + ")");
+                Reflector r(cj, ctx, where, type);
                 try {
                     c->Reflect(r);
                     bool enabled = true;

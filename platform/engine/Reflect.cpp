@@ -29,11 +29,11 @@ GameObject* LoadContext::Resolve(const std::string& path) const {
     return nullptr;
 }
 
-void Reflector::Bad(const std::string& field, const char* expected) {
-    ctx_.Error(where_, "field '" + field + "' should be " + expected);
+void Reflector::Bad(std::string_view field, const char* expected) {
+    ctx_.Error(Where(), "field '" + std::string(field) + "' should be " + expected);
 }
 
-bool Reflector::ReadNumber(const nlohmann::json& j, double& out, const std::string& field) {
+bool Reflector::ReadNumber(const nlohmann::json& j, double& out, std::string_view field) {
     if (j.is_number()) {
         out = j.get<double>();
         return true;
@@ -46,7 +46,7 @@ bool Reflector::ReadNumber(const nlohmann::json& j, double& out, const std::stri
     return false;
 }
 
-bool Reflector::ReadVec(const nlohmann::json& j, float* out, int n, const std::string& field) {
+bool Reflector::ReadVec(const nlohmann::json& j, float* out, int n, std::string_view field) {
     if (j.is_string() && n == 4) {
         // "#RRGGBB" or "#RRGGBBAA"
         const std::string s = j.get<std::string>();
@@ -92,7 +92,7 @@ void Reflector::ReportUnknownFields(std::initializer_list<std::string_view> igno
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
         if (Visited(&*it)) continue;
         if (std::find(ignore.begin(), ignore.end(), std::string_view(it.key())) != ignore.end()) continue;
-        ctx_.Error(where_, "unknown field '" + it.key() + "'");
+        ctx_.Error(Where(), "unknown field '" + it.key() + "'");
     }
 }
 

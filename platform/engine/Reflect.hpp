@@ -49,6 +49,11 @@ class Reflector {
 public:
     Reflector(const nlohmann::json& fields, LoadContext& ctx, std::string where)
         : fields_(fields), ctx_(ctx), where_(std::move(where)) {}
+    // The place is "<where> (<type>)", or `where` alone for an empty type, put
+    // together only when a line names it (most fields load without one). Both
+    // must outlive the reflector.
+    Reflector(const nlohmann::json& fields, LoadContext& ctx, const std::string& where, std::string_view type)
+        : fields_(fields), ctx_(ctx), whereBase_(&where), whereType_(type) {}
 
     template <class V>
     void operator()(const char* name, V& value) {
@@ -63,7 +68,15 @@ public:
     // Logs one line for every key of the file that no field read (nor `ignore`).
     void ReportUnknownFields(std::initializer_list<std::string_view> ignore);
     LoadContext& Context() { return ctx_; }
-    const std::string& Where() const { return where_; }
+    const std::string& Where() const {
+        if (whereBase_) {
+            where_.reserve(whereBase_->size() + whereType_.size() + 3);
+            where_.append(*whereBase_);
+            if (!whereType_.empty()) where_.append(" (").append(whereType_).append(")");
+            whereBase_ = nullptr;
+        }
+        return where_;
+    }
 
 private:
     void Visit(const nlohmann::json* value) {
@@ -72,14 +85,14 @@ private:
         ++visitedCount_;
     }
     bool Visited(const nlohmann::json* value) const;
-    void Bad(const std::string& field, const char* expected);
-    bool ReadNumber(const nlohmann::json& j, double& out, const std::string& field);
-    bool ReadVec(const nlohmann::json& j, float* out, int n, const std::string& field);
+    void Bad(std::string_view field, const char* expected);
+    bool ReadNumber(const nlohmann::json& j, double& out, std::string_view field);
+    bool ReadVec(const nlohmann::json& j, float* out, int n, std::string_view field);
 
     // A number the field's type can hold (finite, in range); otherwise one line
     // and the field keeps its value.
     template <class T>
-    bool Fits(double d, const std::string& field) {
+    bool Fits(double d, std::string_view field) {
         bool ok = std::isfinite(d);
         if constexpr (std::is_integral_v<T>) {
             const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
@@ -92,7 +105,7 @@ private:
     }
 
     template <class V>
-    void Read(const nlohmann::json& j, V& value, const std::string& field) {
+    void Read(const nlohmann::json& j, V& value, std::string_view field) {
         if constexpr (std::is_same_v<V, bool>) {
             if (j.is_boolean()) value = j.get<bool>();
             else if (j.is_number_integer()) value = j.get<double>() != 0.0;
@@ -125,18 +138,18 @@ private:
                 Bad(field, "a resource path");
             } else {
                 value = Resources::Load<T>(j.get<std::string>(), false);
-                if (!value) ctx_.Error(where_, "field '" + field + "': no resource \"" + j.get<std::string>() + "\"");
+                if (!value) ctx_.Error(Where(), "field '" + std::string(field) + "': no resource \"" + j.get<std::string>() + "\"");
             }
         } else if constexpr (IsVector<V>::value) {
             if (!j.is_array()) return Bad(field, "an array");
             value.clear();
             value.resize(j.size());
             for (size_t i = 0; i < j.size(); ++i) {
-                Read(j[i], value[i], field + "[" + std::to_string(i) + "]");
+                Read(j[i], value[i], std::string(field) + "[" + std::to_string(i) + "]");
             }
         } else if constexpr (requires(V& v, Reflector& r) { v.Reflect(r); }) {
             if (!j.is_object()) return Bad(field, "an object");
-            Reflector inner(j, ctx_, where_ + "." + field);
+            Reflector inner(j, ctx_, Where() + "." + std::string(field));
             value.Reflect(inner);
         } else {
             static_assert(sizeof(V) == 0, "this field type cannot be read from a file");
@@ -144,7 +157,7 @@ private:
     }
 
     template <class T>
-    void ReadHandle(const nlohmann::json& j, Handle<T>& value, const std::string& field) {
+    void ReadHandle(const nlohmann::json& j, Handle<T>& value, std::string_view field) {
         if (j.is_null()) {
             value.Reset();
             return;
@@ -153,8 +166,8 @@ private:
         Handle<T>* target = &value;
         std::string path = j.get<std::string>();
         LoadContext* ctx = &ctx_;
-        std::string where = where_;
-        ctx_.pendingRefs.push_back([target, path, ctx, where, field] {
+        std::string where = Where();
+        ctx_.pendingRefs.push_back([target, path, ctx, where, field = std::string(field)] {
             GameObject* obj = ctx->Resolve(path);
             if (!obj) {
                 ctx->Error(where, "field '" + field + "': nothing at \"" + path + "\"");
@@ -179,7 +192,9 @@ private:
 
     const nlohmann::json& fields_;
     LoadContext& ctx_;
-    std::string where_;
+    mutable std::string where_;
+    mutable const std::string* whereBase_ = nullptr;
+    std::string_view whereType_;
     static constexpr size_t kInlineVisits = 32;
     const nlohmann::json* visitedInline_[kInlineVisits];
     size_t visitedCount_ = 0;

@@ -302,7 +302,7 @@ Component* AddNamed(GameObject* o, const char* type, const nlohmann::json& field
     ctx.file = "course piece " + o->name;
     ctx.prefabRoot = o;
     ctx.roots = {o};
-    Reflector r(fields, ctx, o->name + " (" + type + ")");
+    Reflector r(fields, ctx, o->name, type);
     c->Reflect(r);
     bool enabled = true;
     r("enabled", enabled);
